@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// The structures a unit type needs before it can be built: 19 one-bit flags over record bytes
+// 29..31. Seen as one big-endian number over those bytes, flag i is bit i.
+
+inline constexpr std::size_t PrerequisiteCount = 19;
+using PrerequisiteMarks = std::array<bool, PrerequisiteCount>;
+
+// The names shown for the flags, in flag order.
+inline constexpr std::array<const char *, PrerequisiteCount> PrerequisiteNames{
+    "Concrete", "Concrete4",  "Palace",   "Light Factory", "Heavy Factory", "Hi-tech",  "IX",
+    "WOR",      "Const Yard", "Windtrap", "Barracks",      "Starport",      "Refinery", "Repair",
+    "Wall",     "Turret",     "R-turret", "Spice silo",    "Outpost",
+};
+
+using FlagByteBits = std::array<bool, 8>;
+
+// Element i is bit i (bit 0 the least significant).
+FlagByteBits UnpackFlagByte(std::uint8_t byte);
+std::uint8_t PackFlagByte(const FlagByteBits &bits);
+
+// The 19 marks as UnitRecord holds them.
+PrerequisiteMarks ShowPrerequisites();
+
+// Writes the 19 marks into UnitRecord. Bits 3..7 of byte 29 carry no flag and keep their
+// loaded value; byte 28 is never touched.
+void CollectPrerequisites(const PrerequisiteMarks &marks);

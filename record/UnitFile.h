@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+// Every failure of the record code: the message names the file and the reason in plain words.
+class UnitFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file the last successful load came from, and the target of every save; empty until then.
+extern QString UnitFileName;
+
+// Whatever the loaded file held after the record. A save writes it back after the record, so
+// no byte of the file is lost.
+extern QByteArray UnitFileTail;
+
+// Reads a unit file into UnitRecord and remembers its path and tail. All or nothing: when it
+// throws, UnitRecord, UnitFileTail and UnitFileName are exactly as they were.
+void LoadUnitFile(const QString &path);
+
+// Writes UnitRecord followed by UnitFileTail to UnitFileName. The file is replaced only once the
+// new contents are complete, so a failed save leaves the previous file intact.
+void SaveUnitFile();

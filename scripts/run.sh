@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the editor. With no display it runs the editor on
+# a virtual X display instead, saves a screenshot of it and prints where.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_packages "${BUILD_PACKAGES[@]}"
+build_project
+EDITOR_BIN="$BUILD/app/ZarnUnitEditor"
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "==> Starting the editor"
+    exec "$EDITOR_BIN"
+fi
+
+echo "==> No display found: running the editor on a virtual X display (Xvfb) for a screenshot"
+install_packages "${DISPLAY_PACKAGES[@]}"
+shot="$BUILD/screenshots/editor.png"
+mkdir -p "$(dirname "$shot")"
+XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -eu
+    "$1" &
+    editor=$!
+    window=
+    for _ in $(seq 100); do
+        window=$(xwininfo -name "Zarn Unit Editor" 2>/dev/null | awk "/Window id:/ {print \$4}")
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "The editor window did not appear." >&2; exit 1; }
+    sleep 0.5
+    import -window "$window" "$2"
+    kill "$editor"
+    wait "$editor" 2>/dev/null || true
+' bash "$EDITOR_BIN" "$shot"
+echo "==> Screenshot of the editor saved to $shot"

@@ -1,0 +1,113 @@
+#include "record/PrerequisiteFlags.h"
+
+#include "record/UnitRecord.h"
+
+#include <QTest>
+
+// The marks as a bit string, flag 0 first, so a failing row shows which flags differ.
+static QString marksText(const PrerequisiteMarks &marks)
+{
+    QString text;
+    for (bool m : marks)
+        text += m ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
+}
+
+class TestPrerequisiteFlags : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { UnitRecord.fill(0); }
+
+    void flagByteRoundTripsEveryValue();
+    void show_data();
+    void show();
+    void collect_data();
+    void collect();
+};
+
+void TestPrerequisiteFlags::flagByteRoundTripsEveryValue()
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        const FlagByteBits bits = UnpackFlagByte(std::uint8_t(b));
+        for (unsigned i = 0; i < 8; ++i)
+            QCOMPARE(bits[i], bool((b >> i) & 1));
+        QCOMPARE(unsigned(PackFlagByte(bits)), b);
+    }
+}
+
+void TestPrerequisiteFlags::show_data()
+{
+    QTest::addColumn<int>("byte29");
+    QTest::addColumn<int>("byte30");
+    QTest::addColumn<int>("byte31");
+    QTest::addColumn<QString>("marks");
+
+    QTest::newRow("mixed") << 0x05 << 0x81 << 0x02 << "0100000010000001101";
+    QTest::newRow("high bits only") << 0xF8 << 0x00 << 0x00 << "0000000000000000000";
+    QTest::newRow("all") << 0x07 << 0xFF << 0xFF << "1111111111111111111";
+    QTest::newRow("concrete only") << 0x00 << 0x00 << 0x01 << "1000000000000000000";
+    QTest::newRow("outpost only") << 0x04 << 0x00 << 0x00 << "0000000000000000001";
+}
+
+void TestPrerequisiteFlags::show()
+{
+    QFETCH(int, byte29);
+    QFETCH(int, byte30);
+    QFETCH(int, byte31);
+    QFETCH(QString, marks);
+
+    UnitRecord[Field::PrerequisitesHigh.offset] = std::uint8_t(byte29);
+    UnitRecord[Field::PrerequisitesMid.offset] = std::uint8_t(byte30);
+    UnitRecord[Field::PrerequisitesLow.offset] = std::uint8_t(byte31);
+    QCOMPARE(marksText(ShowPrerequisites()), marks);
+}
+
+void TestPrerequisiteFlags::collect_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("loaded28");
+    QTest::addColumn<int>("loaded29");
+    QTest::addColumn<int>("byte29");
+    QTest::addColumn<int>("byte30");
+    QTest::addColumn<int>("byte31");
+
+    QTest::newRow("mixed") << "0100000010000001101" << 0x00 << 0x00 << 0x05 << 0x81 << 0x02;
+    QTest::newRow("all") << "1111111111111111111" << 0x00 << 0x00 << 0x07 << 0xFF << 0xFF;
+    QTest::newRow("none keeps high bits")
+        << "0000000000000000000" << 0x5A << 0xF8 << 0xF8 << 0x00 << 0x00;
+    QTest::newRow("clears flag bits, keeps high bits")
+        << "0000000000000000010" << 0xC3 << 0xAD << 0xAA << 0x00 << 0x00;
+}
+
+void TestPrerequisiteFlags::collect()
+{
+    QFETCH(QString, marks);
+    QFETCH(int, loaded28);
+    QFETCH(int, loaded29);
+    QFETCH(int, byte29);
+    QFETCH(int, byte30);
+    QFETCH(int, byte31);
+
+    UnitRecord[28] = std::uint8_t(loaded28);
+    UnitRecord[Field::PrerequisitesHigh.offset] = std::uint8_t(loaded29);
+    UnitRecord[Field::PrerequisitesMid.offset] = 0x3C;
+    UnitRecord[Field::PrerequisitesLow.offset] = 0xC3;
+    PrerequisiteMarks m{};
+    for (std::size_t i = 0; i < m.size(); ++i)
+        m[i] = marks[int(i)] == QLatin1Char('1');
+
+    // Collecting twice shows that nothing accumulates.
+    CollectPrerequisites(m);
+    CollectPrerequisites(m);
+
+    QCOMPARE(int(UnitRecord[28]), loaded28);
+    QCOMPARE(int(UnitRecord[Field::PrerequisitesHigh.offset]), byte29);
+    QCOMPARE(int(UnitRecord[Field::PrerequisitesMid.offset]), byte30);
+    QCOMPARE(int(UnitRecord[Field::PrerequisitesLow.offset]), byte31);
+    QCOMPARE(marksText(ShowPrerequisites()), marks);
+}
+
+QTEST_GUILESS_MAIN(TestPrerequisiteFlags)
+#include "tst_prerequisiteflags.moc"

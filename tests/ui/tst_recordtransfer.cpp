@@ -1,0 +1,290 @@
+#include "ui/RecordTransfer.h"
+
+#include "ui/EditorError.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+QByteArray recordBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
+}
+
+void setRecordBytes(const QByteArray &bytes)
+{
+    std::copy_n(bytes.constData(), UnitRecordSize, UnitRecord.begin());
+}
+
+// Distinct bytes everywhere, so that a field written to the wrong place shows.
+QByteArray patternRecord()
+{
+    QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x11 + i * 13);
+    return bytes;
+}
+
+ControlValues validValues()
+{
+    ControlValues values;
+    values.boxTexts.fill(QStringLiteral("0"));
+    return values;
+}
+
+unsigned fieldValue(RecordField field)
+{
+    return field.width == FieldWidth::Word ? GetRecordWord(field.offset)
+                                           : GetRecordByte(field.offset);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<int>)
+
+class TestRecordTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { UnitRecord.fill(0); }
+
+    void boxText_data();
+    void boxText();
+    void failedCollectChangesNothing();
+    void showsEveryBoxInDecimal();
+    void listsAndMovement_data();
+    void listsAndMovement();
+    void collectsChosenEntries_data();
+    void collectsChosenEntries();
+    void showThenCollectKeepsEveryByte_data();
+    void showThenCollectKeepsEveryByte();
+};
+
+void TestRecordTransfer::boxText_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stored"); // -1: the text is refused
+
+    const int cost = 0;
+    const int upgrades = 8;
+    QTest::newRow("plain") << cost << "300" << 300;
+    QTest::newRow("largest word") << cost << "65535" << 65535;
+    QTest::newRow("word too large") << cost << "65536" << -1;
+    QTest::newRow("70000") << cost << "70000" << -1;
+    QTest::newRow("131071") << cost << "131071" << -1;
+    QTest::newRow("minus one") << cost << "-1" << -1;
+    QTest::newRow("minus two") << cost << "-2" << -1;
+    QTest::newRow("minus zero") << cost << "-0" << 0;
+    QTest::newRow("plus five") << cost << "+5" << 5;
+    QTest::newRow("leading spaces") << cost << "  12" << 12;
+    QTest::newRow("trailing space") << cost << "12 " << -1;
+    QTest::newRow("leading tab") << cost << "\t12" << -1;
+    QTest::newRow("empty") << cost << "" << -1;
+    QTest::newRow("sign only") << cost << "-" << -1;
+    QTest::newRow("letters after digits") << cost << "1a" << -1;
+    QTest::newRow("dollar hex") << cost << "$FFFF" << 65535;
+    QTest::newRow("0x hex") << cost << "0x1F" << 31;
+    QTest::newRow("0X hex") << cost << "0X1f" << 31;
+    QTest::newRow("x hex") << cost << "x10" << 16;
+    QTest::newRow("X hex") << cost << "Xff" << 255;
+    QTest::newRow("prefix only") << cost << "$" << -1;
+    QTest::newRow("nine hex digits") << cost << "$000000001" << -1;
+    QTest::newRow("hex two's complement") << cost << "$FFFFFFFF" << -1;
+    QTest::newRow("negated hex") << cost << "-$10" << -1;
+    QTest::newRow("int32 max") << cost << "2147483647" << -1;
+    QTest::newRow("past int32") << cost << "2147483648" << -1;
+    QTest::newRow("long digits") << cost << "99999999999999999999" << -1;
+    QTest::newRow("upgrades 254") << upgrades << "254" << 254;
+    QTest::newRow("upgrades 255") << upgrades << "255" << 255;
+    QTest::newRow("upgrades 256") << upgrades << "256" << -1;
+    QTest::newRow("upgrades 65536") << upgrades << "65536" << -1;
+    QTest::newRow("last box") << 10 << "4660" << 4660;
+}
+
+void TestRecordTransfer::boxText()
+{
+    QFETCH(int, box);
+    QFETCH(QString, text);
+    QFETCH(int, stored);
+
+    setRecordBytes(patternRecord());
+    ControlValues values = ShowRecord();
+    values.boxTexts[box] = text;
+    const RecordField field = NumberBoxes[box].field;
+
+    if (stored >= 0) {
+        CollectRecord(values);
+        QCOMPARE(fieldValue(field), unsigned(stored));
+        return;
+    }
+    try {
+        CollectRecord(values);
+        QFAIL("the text should have been refused");
+    } catch (const BoxValueError &error) {
+        QCOMPARE(error.box, box);
+        const QString expected
+            = QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
+                  .arg(NumberBoxes[box].caption)
+                  .arg(NumberBoxes[box].maximum)
+                  .arg(text);
+        QCOMPARE(QString(error.what()), expected);
+    }
+    QCOMPARE(recordBytes(), patternRecord());
+}
+
+void TestRecordTransfer::failedCollectChangesNothing()
+{
+    setRecordBytes(patternRecord());
+    ControlValues values = validValues();
+    values.boxTexts[0] = "1234"; // "Cost" is valid
+    values.boxTexts[1] = "";     // "Attack" is the first that fails
+    values.boxTexts[5] = "not a number";
+    values.commandEntry = 3;
+    values.prerequisites.fill(true);
+
+    try {
+        CollectRecord(values);
+        QFAIL("the collect should have failed");
+    } catch (const BoxValueError &error) {
+        QCOMPARE(error.box, 1);
+        QVERIFY(QString(error.what()).startsWith("\"Attack\" must be"));
+    }
+    QCOMPARE(recordBytes(), patternRecord());
+}
+
+void TestRecordTransfer::showsEveryBoxInDecimal()
+{
+    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
+        const RecordField field = NumberBoxes[i].field;
+        if (field.width == FieldWidth::Word)
+            PutRecordWord(std::uint16_t(1000 + i), field.offset);
+        else
+            PutRecordByte(std::uint8_t(200 + i), field.offset);
+    }
+    const ControlValues values = ShowRecord();
+    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
+        const unsigned expected
+            = NumberBoxes[i].field.width == FieldWidth::Word ? 1000 + i : 200 + i;
+        QCOMPARE(values.boxTexts[i], QString::number(expected));
+    }
+}
+
+void TestRecordTransfer::listsAndMovement_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("projectile");
+    QTest::addColumn<int>("movement");
+    QTest::addColumn<std::optional<int>>("commandEntry");
+    QTest::addColumn<std::optional<int>>("projectileEntry");
+    QTest::addColumn<std::optional<int>>("movementChoice");
+
+    const std::optional<int> none;
+    QTest::newRow("fresh record") << 0 << 0 << 0 << std::optional(1) << std::optional(1)
+                                  << std::optional(0);
+    QTest::newRow("none") << 0xFFFF << 0xFFFF << 5 << std::optional(0) << std::optional(0)
+                          << std::optional(5);
+    QTest::newRow("last entries") << 13 << 26 << 4 << std::optional(14) << std::optional(27)
+                                  << std::optional(4);
+    QTest::newRow("just past the ends") << 14 << 27 << 6 << none << none << none;
+    QTest::newRow("far past the ends") << 0xFFFE << 0x1234 << 9 << none << none << none;
+}
+
+void TestRecordTransfer::listsAndMovement()
+{
+    QFETCH(int, command);
+    QFETCH(int, projectile);
+    QFETCH(int, movement);
+    QFETCH(std::optional<int>, commandEntry);
+    QFETCH(std::optional<int>, projectileEntry);
+    QFETCH(std::optional<int>, movementChoice);
+
+    PutRecordWord(std::uint16_t(command), Field::DefaultAiCommand.offset);
+    PutRecordWord(std::uint16_t(projectile), Field::ProjectileType.offset);
+    PutRecordWord(std::uint16_t(movement), Field::MovementType.offset);
+
+    const ControlValues values = ShowRecord();
+    QCOMPARE(values.commandEntry, commandEntry);
+    QCOMPARE(values.projectileEntry, projectileEntry);
+    QCOMPARE(values.movementChoice, movementChoice);
+    // Whatever no entry names is still shown, as the raw value.
+    QCOMPARE(values.commandPlaceholder,
+             commandEntry ? QString() : QStringLiteral("value %1").arg(command));
+    QCOMPARE(values.projectilePlaceholder,
+             projectileEntry ? QString() : QStringLiteral("value %1").arg(projectile));
+    QCOMPARE(values.movementToolTip,
+             movementChoice ? QString() : QStringLiteral("value %1").arg(movement));
+
+    // Collected with no edit, each field keeps its value, named by an entry or not.
+    CollectRecord(values);
+    QCOMPARE(int(GetRecordWord(Field::DefaultAiCommand.offset)), command);
+    QCOMPARE(int(GetRecordWord(Field::ProjectileType.offset)), projectile);
+    QCOMPARE(int(GetRecordWord(Field::MovementType.offset)), movement);
+}
+
+void TestRecordTransfer::collectsChosenEntries_data()
+{
+    QTest::addColumn<int>("commandEntry");
+    QTest::addColumn<int>("projectileEntry");
+    QTest::addColumn<int>("movementChoice");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("projectile");
+
+    QTest::newRow("none") << 0 << 0 << 0 << 0xFFFF << 0xFFFF;
+    QTest::newRow("first") << 1 << 1 << 1 << 0 << 0;
+    QTest::newRow("last") << 14 << 27 << 5 << 13 << 26;
+}
+
+void TestRecordTransfer::collectsChosenEntries()
+{
+    QFETCH(int, commandEntry);
+    QFETCH(int, projectileEntry);
+    QFETCH(int, movementChoice);
+    QFETCH(int, command);
+    QFETCH(int, projectile);
+
+    // Start from values that no entry names, so that a kept value would show.
+    PutRecordWord(0x4242, Field::DefaultAiCommand.offset);
+    PutRecordWord(0x4242, Field::ProjectileType.offset);
+    PutRecordWord(0x4242, Field::MovementType.offset);
+    ControlValues values = validValues();
+    values.commandEntry = commandEntry;
+    values.projectileEntry = projectileEntry;
+    values.movementChoice = movementChoice;
+
+    CollectRecord(values);
+    QCOMPARE(int(GetRecordWord(Field::DefaultAiCommand.offset)), command);
+    QCOMPARE(int(GetRecordWord(Field::ProjectileType.offset)), projectile);
+    QCOMPARE(int(GetRecordWord(Field::MovementType.offset)), movementChoice);
+}
+
+void TestRecordTransfer::showThenCollectKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("record");
+
+    QTest::newRow("zeros") << QByteArray(UnitRecordSize, 0);
+    QTest::newRow("all ones") << QByteArray(UnitRecordSize, char(0xFF));
+    QTest::newRow("pattern") << patternRecord();
+    QTest::newRow("0x55") << QByteArray(UnitRecordSize, char(0x55));
+    QRandomGenerator random(20261216);
+    for (int i = 0; i < 500; ++i) {
+        QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << bytes;
+    }
+}
+
+void TestRecordTransfer::showThenCollectKeepsEveryByte()
+{
+    QFETCH(QByteArray, record);
+
+    setRecordBytes(record);
+    CollectRecord(ShowRecord());
+    QCOMPARE(recordBytes(), record);
+}
+
+QTEST_GUILESS_MAIN(TestRecordTransfer)
+#include "tst_recordtransfer.moc"

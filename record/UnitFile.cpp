@@ -64,12 +64,17 @@ void LoadUnitFile(const QString &path)
     UnitFileName = path;
 }
 
-void SaveUnitFile()
+void RequireOpenUnitFile()
 {
     if (UnitFileName.isEmpty()) {
         throw UnitFileError("No unit file is open, so there is nowhere to write. "
                             "Open a unit file first.");
     }
+}
+
+void SaveUnitFile()
+{
+    RequireOpenUnitFile();
 
     QSaveFile file(UnitFileName);
     // A folder that cannot take a temporary file still lets a writable file be saved in place.

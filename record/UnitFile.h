@@ -23,6 +23,9 @@ extern QByteArray UnitFileTail;
 // throws, UnitRecord, UnitFileTail and UnitFileName are exactly as they were.
 void LoadUnitFile(const QString &path);
 
+// Throws UnitFileError saying so when no unit file is open, so there is nowhere to save.
+void RequireOpenUnitFile();
+
 // Writes UnitRecord followed by UnitFileTail to UnitFileName. The file is replaced only once the
 // new contents are complete, so a failed save leaves the previous file intact.
 void SaveUnitFile();

@@ -2,6 +2,8 @@
 
 #include "ui/EditorError.h"
 
+#include <QRect>
+
 IconPreview PictureForIconCode(std::uint16_t word)
 {
     const int code = word & 0xFF;
@@ -15,6 +17,21 @@ QPoint IconGridPosition(int picture)
     const int cell = picture - 1;
     return {IconPictureSize.width() * (cell % IconGridColumns),
             IconPictureSize.height() * (cell / IconGridColumns)};
+}
+
+std::optional<int> PictureAtGridPoint(const QPoint &position)
+{
+    if (!QRect(QPoint(0, 0), IconGridSize).contains(position))
+        return std::nullopt;
+    const int column = position.x() / IconPictureSize.width();
+    const int row = position.y() / IconPictureSize.height();
+    return row * IconGridColumns + column + 1;
+}
+
+std::uint16_t IconCodeForPicture(int picture)
+{
+    const int lastWithCode = LastIconCode - IconCodeBias;
+    return std::uint16_t(picture <= lastWithCode ? picture + IconCodeBias : FirstIconCode);
 }
 
 QImage LoadIconPicture(int picture)

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 
 // The 48 icon pictures and how a record's icon code names one of them.
 
@@ -32,6 +33,13 @@ IconPreview PictureForIconCode(std::uint16_t word);
 
 // Top-left corner of picture n (1..48) in the 8 x 6 grid of the icon picker.
 QPoint IconGridPosition(int picture);
+
+// The picture whose grid cell holds a point of the 256 x 144 grid, if any.
+std::optional<int> PictureAtGridPoint(const QPoint &position);
+
+// The code a pick stores: n + 63 for pictures 1..43, and the placeholder's own code 64 for
+// pictures 44..48, which are the placeholder too. A reload then shows the picture picked.
+std::uint16_t IconCodeForPicture(int picture);
 
 // The picture named "BITMAP_" + n; throws EditorError naming it when there is none.
 QImage LoadIconPicture(int picture);

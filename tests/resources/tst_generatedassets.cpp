@@ -1,4 +1,4 @@
-// The committed pictures must be exactly what our generator draws, so that every picture in the
+// The committed pictures and the sample unit file must be exactly what our generator draws, so that every picture in the
 // project is reproducible from our own code.
 
 #include <QDir>
@@ -15,6 +15,7 @@ private slots:
     void initTestCase();
     void committedFileMatchesGenerator_data();
     void committedFileMatchesGenerator();
+    void sampleMatchesGenerator();
 
 private:
     QTemporaryDir generated;
@@ -50,6 +51,13 @@ void TestGeneratedAssets::committedFileMatchesGenerator()
 {
     QFETCH(QString, name);
     QCOMPARE(readAll(QDir(RESOURCES_DIR).filePath(name)), readAll(generated.filePath(name)));
+}
+
+void TestGeneratedAssets::sampleMatchesGenerator()
+{
+    const QString sample = generated.filePath("sample.wsa");
+    QCOMPARE(QProcess::execute(MAKESAMPLE, {sample}), 0);
+    QCOMPARE(readAll(SAMPLE_FILE), readAll(sample));
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedAssets)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Retakes the README's screenshots in docs/: the editor with examples/sample.wsa loaded, and the
+# icon picker beside it, in a real window manager on a virtual X display.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox
+build_project
+mkdir -p "$ROOT/docs"
+XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    openbox &
+    sleep 1
+    "$1" "$2" "$3"
+' bash "$BUILD/tools/screenshots" "$ROOT/examples/sample.wsa" "$ROOT/docs"

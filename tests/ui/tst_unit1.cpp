@@ -1,0 +1,617 @@
+#include "ui/Unit1.h"
+
+#include "record/UnitFile.h"
+#include "record/UnitRecord.h"
+#include "ui/ClickableImage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Distinct bytes, with every shown field inside its control's range, and a tail.
+QByteArray sampleFile()
+{
+    QByteArray bytes(UnitRecordSize + 8, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x30 + i);
+    auto word = [&](RecordField f, int v) {
+        bytes[int(f.offset)] = char(v >> 8);
+        bytes[int(f.offset) + 1] = char(v);
+    };
+    word(Field::DefaultAiCommand, 3);
+    word(Field::ProjectileType, 23);
+    word(Field::MovementType, 2);
+    word(Field::IconCode, 84);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void putWord(QByteArray &bytes, RecordField field, int value)
+{
+    bytes[int(field.offset)] = char(value >> 8);
+    bytes[int(field.offset) + 1] = char(value);
+}
+
+// The design name of a focused widget: a radio choice stands for its group.
+QString stopName(QWidget *w)
+{
+    if (qobject_cast<QRadioButton *>(w))
+        return w->parentWidget()->objectName();
+    return w ? w->objectName() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class TestUnit1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsEmptyWithFocusInCost();
+    void controlsSitWhereTheDesignPutsThem_data();
+    void controlsSitWhereTheDesignPutsThem();
+    void captionsAndEntries();
+    void tabVisitsTheControlsInOrder();
+    void numberBoxesTakeDigitsOnly_data();
+    void numberBoxesTakeDigitsOnly();
+    void openEditWriteChangesOnlyTheEditedBytes();
+    void valuesNoEntryNamesAreShownAndKept();
+    void failedOpenChangesNothing();
+    void failedWrite_data();
+    void failedWrite();
+    void cancelledOpenChangesNothing();
+    void unsavedChangesAreAskedAbout_data();
+    void unsavedChangesAreAskedAbout();
+    void nothingIsAskedWithoutChanges();
+
+private:
+    QLineEdit *box(const char *name) { return form->findChild<QLineEdit *>(name); }
+    void openSample();
+
+    std::unique_ptr<QTemporaryDir> dir; // new for every test, so no fault outlives its test
+    QString samplePath;
+    TForm1 *form = nullptr;
+    QStringList failures;
+    QString nextOpenPath;
+    QList<TForm1::ChangesAnswer> answers; // what the unsaved-changes question is answered
+    int questions = 0;
+};
+
+void TestUnit1::init()
+{
+    UnitRecord.fill(0);
+    UnitFileName.clear();
+    UnitFileTail.clear();
+    failures.clear();
+    answers.clear();
+    questions = 0;
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    samplePath = dir->filePath("sample unit.wsa");
+    writeFile(samplePath, sampleFile());
+
+    form = new TForm1;
+    form->showFailure = [this](const QString &message) {
+        failures << message;
+    };
+    form->chooseUnitFile = [this] {
+        return nextOpenPath;
+    };
+    form->askAboutChanges = [this](bool) {
+        ++questions;
+        return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
+    };
+    form->show();
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestUnit1::cleanup()
+{
+    form->askAboutChanges = [](bool) {
+        return TForm1::ChangesAnswer::Discard;
+    };
+    delete form;
+    form = nullptr;
+}
+
+void TestUnit1::openSample()
+{
+    nextOpenPath = samplePath;
+    form->Open1->trigger();
+    QCOMPARE(failures, QStringList());
+}
+
+void TestUnit1::startsEmptyWithFocusInCost()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zarn Unit Editor"));
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>(QRegularExpression("^LabeledEdit")))
+        QCOMPARE(edit->text(), QString());
+    QCOMPARE(form->ComboBox1->currentIndex(), -1);
+    QCOMPARE(form->ComboBox2->currentIndex(), -1);
+    for (QRadioButton *choice : form->RadioGroup1->findChildren<QRadioButton *>())
+        QVERIFY(!choice->isChecked());
+    for (int i = 0; i < form->CheckListBox1->count(); ++i)
+        QCOMPARE(form->CheckListBox1->item(i)->checkState(), Qt::Unchecked);
+    QVERIFY(form->Image2->isEnabled());
+    QVERIFY(form->Image2->pixmap().isNull());
+    QCOMPARE(QApplication::focusWidget(), box("LabeledEdit1"));
+    QVERIFY(!form->hasUnsavedChanges());
+}
+
+void TestUnit1::controlsSitWhereTheDesignPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+
+    const struct
+    {
+        const char *name;
+        QRect rect;
+    } table[] = {
+        {"LabeledEdit1", {24, 24, 185, 21}},
+        {"LabeledEdit2", {24, 64, 185, 21}},
+        {"LabeledEdit3", {24, 104, 185, 21}},
+        {"LabeledEdit4", {24, 144, 185, 21}},
+        {"LabeledEdit5", {224, 24, 185, 21}},
+        {"LabeledEdit6", {224, 64, 185, 21}},
+        {"LabeledEdit7", {224, 104, 185, 21}},
+        {"LabeledEdit8", {24, 184, 185, 21}},
+        {"LabeledEdit9", {24, 224, 185, 21}},
+        {"LabeledEdit10", {24, 264, 185, 21}},
+        {"LabeledEdit11", {416, 24, 185, 21}},
+        {"Panel1", {416, 152, 32, 24}},
+        {"Image2", {0, 0, 32, 24}},
+        {"RadioGroup1", {24, 296, 185, 121}},
+        {"CheckListBox1", {224, 152, 177, 257}},
+        {"ComboBox1", {416, 64, 185, 21}},
+        {"ComboBox2", {416, 104, 185, 21}},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row.name) << row.name << row.rect;
+}
+
+void TestUnit1::controlsSitWhereTheDesignPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+
+    auto *w = form->findChild<QWidget *>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->geometry(), rect);
+    // Resizing the window moves nothing.
+    form->resize(900, 700);
+    QCOMPARE(w->geometry(), rect);
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        auto *label = form->findChild<QLabel *>(name + "Label");
+        QVERIFY(label);
+        QCOMPARE(label->buddy(), edit);
+        QCOMPARE(label->x(), edit->x());
+        QCOMPARE(label->geometry().bottom() + 1 + 3, edit->y());
+    }
+}
+
+void TestUnit1::captionsAndEntries()
+{
+    const QStringList captions = {"Cost",
+                                  "Attack",
+                                  "Health points",
+                                  "Range of shooting",
+                                  "Review Radius",
+                                  "Speed",
+                                  "Speed of shooting",
+                                  "Build Time",
+                                  "Upgardes Needed",
+                                  "Threat level for AI",
+                                  "Turn speed"};
+    for (int i = 0; i < captions.size(); ++i) {
+        const QString name = QStringLiteral("LabeledEdit%1").arg(i + 1);
+        QCOMPARE(form->findChild<QLabel *>(name + "Label")->text(), captions[i]);
+        QCOMPARE(box(qPrintable(name))->accessibleName(), captions[i]);
+    }
+    QCOMPARE(form->Label1->text(), QStringLiteral("Prerequisites"));
+    QCOMPARE(form->Label2->text(), QStringLiteral("Default AI command"));
+    QCOMPARE(form->Label3->text(), QStringLiteral("Projectile Type"));
+    QCOMPARE(form->CheckListBox1->accessibleName(), QStringLiteral("Prerequisites"));
+    QCOMPARE(form->ComboBox1->accessibleName(), QStringLiteral("Default AI command"));
+    QCOMPARE(form->RadioGroup1->title(), QStringLiteral("Movement Type"));
+
+    QCOMPARE(form->ComboBox1->count(), 15);
+    QCOMPARE(form->ComboBox1->itemText(14), QStringLiteral("Destruct"));
+    QCOMPARE(form->ComboBox2->count(), 28);
+    QCOMPARE(form->ComboBox2->itemText(2), QStringLiteral("'Thopter"));
+    QCOMPARE(form->ComboBox2->itemText(27), QStringLiteral("Frigate"));
+    QCOMPARE(form->CheckListBox1->count(), 19);
+    QCOMPARE(form->CheckListBox1->item(18)->text(), QStringLiteral("Outpost"));
+
+    QCOMPARE(form->Unit1->title(), QStringLiteral("Unit"));
+    QCOMPARE(form->Open1->text(), QStringLiteral("Open"));
+    QCOMPARE(form->Write1->text(), QStringLiteral("Write"));
+    QVERIFY(form->Open1->shortcut().isEmpty());
+    QVERIFY(form->Write1->shortcut().isEmpty());
+    QCOMPARE(form->OpenDialog1->windowTitle(), QStringLiteral("Open Unit file..."));
+    QCOMPARE(form->OpenDialog1->nameFilters(), QStringList{"ZarnUnitFile(*.wsa)"});
+}
+
+void TestUnit1::tabVisitsTheControlsInOrder()
+{
+    openSample(); // with a movement chosen, as a user would meet the group
+    box("LabeledEdit1")->setFocus();
+    const QStringList expected = {
+        "LabeledEdit2",
+        "LabeledEdit3",
+        "LabeledEdit4",
+        "LabeledEdit5",
+        "LabeledEdit6",
+        "LabeledEdit7",
+        "RadioGroup1",
+        "CheckListBox1",
+        "LabeledEdit8",
+        "LabeledEdit9",
+        "LabeledEdit10",
+        "LabeledEdit11",
+        "ComboBox1",
+        "ComboBox2",
+        "LabeledEdit1",
+    };
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << stopName(QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestUnit1::numberBoxesTakeDigitsOnly_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys"); // typed text; \b is Backspace, \x7f Delete, \x01 Home
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("letters dropped") << ""
+                                     << "1a2"
+                                     << ""
+                                     << "12";
+    QTest::newRow("signs and spaces dropped") << ""
+                                              << "-3 +4$x"
+                                              << ""
+                                              << "34";
+    QTest::newRow("backspace") << "123"
+                               << "\b"
+                               << ""
+                               << "12";
+    QTest::newRow("home and delete") << "123"
+                                     << "\x01\x7f"
+                                     << ""
+                                     << "23";
+    QTest::newRow("select all and type") << "123"
+                                         << "\x02"
+                                            "9"
+                                         << ""
+                                         << "9";
+    QTest::newRow("paste digits") << "12"
+                                  << "\x16"
+                                  << "34"
+                                  << "1234";
+    QTest::newRow("paste refused") << "12"
+                                   << "\x16"
+                                   << "3a"
+                                   << "12";
+    QTest::newRow("paste negative refused") << "12"
+                                            << "\x16"
+                                            << "-1"
+                                            << "12";
+    QTest::newRow("cut and undo") << "123"
+                                  << "\x02\x18\x1a"
+                                  << ""
+                                  << "123";
+}
+
+void TestUnit1::numberBoxesTakeDigitsOnly()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, result);
+
+    QLineEdit *edit = box("LabeledEdit3");
+    edit->setText(start);
+    edit->setFocus();
+    edit->end(false);
+    QApplication::clipboard()->setText(clipboard);
+    for (QChar c : keys) {
+        switch (c.unicode()) {
+        case '\b':
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            break;
+        case 0x7f:
+            QTest::keyClick(edit, Qt::Key_Delete);
+            break;
+        case 0x01:
+            QTest::keyClick(edit, Qt::Key_Home);
+            break;
+        case 0x02:
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case 0x16:
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 0x18:
+            QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+            break;
+        case 0x1a:
+            QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClicks(edit, QString(c));
+        }
+    }
+    QCOMPARE(edit->text(), result);
+}
+
+void TestUnit1::openEditWriteChangesOnlyTheEditedBytes()
+{
+    openSample();
+    QCOMPARE(box("LabeledEdit1")->text(), QString::number((0x30 + 22) * 256 + 0x30 + 23));
+    QCOMPARE(box("LabeledEdit9")->text(), QString::number(0x30 + 33));
+    QCOMPARE(form->ComboBox1->currentText(), QStringLiteral("Guard"));
+    QCOMPARE(form->ComboBox2->currentText(), QStringLiteral("Bullet"));
+    QVERIFY(form->RadioGroup1->findChild<QRadioButton *>("RadioGroup1Choice2")->isChecked());
+    QVERIFY(form->Image2->isEnabled());
+    QVERIFY(!form->hasUnsavedChanges());
+
+    // Edit as a user would: type, pick from a list, click a choice, toggle a check mark.
+    QLineEdit *cost = box("LabeledEdit1");
+    cost->setFocus();
+    QTest::keyClick(cost, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cost, "65535");
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down); // "Guard" -> "Area Guard"
+    auto *winged = form->RadioGroup1->findChild<QRadioButton *>("RadioGroup1Choice4");
+    QTest::mouseClick(winged, Qt::LeftButton, {}, QPoint(8, winged->height() / 2));
+    form->CheckListBox1->setFocus();
+    form->CheckListBox1->setCurrentRow(18);
+    QTest::keyClick(form->CheckListBox1, Qt::Key_Space); // "Outpost"
+    QVERIFY(form->hasUnsavedChanges());
+
+    form->Write1->trigger();
+    QCOMPARE(failures, QStringList());
+    QVERIFY(!form->hasUnsavedChanges());
+
+    QByteArray expected = sampleFile();
+    putWord(expected, Field::Cost, 65535);
+    putWord(expected, Field::DefaultAiCommand, 4);
+    putWord(expected, Field::MovementType, 4);
+    // 0x30 + 29 = 0x4D has flags 16 and 18 set already: Outpost clears bit 2.
+    expected[int(Field::PrerequisitesHigh.offset)] = char((0x30 + 29) ^ 0x04);
+    QCOMPARE(readFile(samplePath), expected);
+}
+
+void TestUnit1::valuesNoEntryNamesAreShownAndKept()
+{
+    QByteArray bytes = sampleFile();
+    putWord(bytes, Field::DefaultAiCommand, 14);
+    putWord(bytes, Field::ProjectileType, 27);
+    putWord(bytes, Field::MovementType, 9);
+    putWord(bytes, Field::IconCode, 107);
+    writeFile(samplePath, bytes);
+    openSample();
+
+    QCOMPARE(form->ComboBox1->currentIndex(), -1);
+    QCOMPARE(form->ComboBox1->placeholderText(), QStringLiteral("value 14"));
+    QCOMPARE(form->ComboBox2->placeholderText(), QStringLiteral("value 27"));
+    QCOMPARE(form->RadioGroup1->findChildren<QRadioButton *>().size(), 6);
+    for (QRadioButton *choice : form->RadioGroup1->findChildren<QRadioButton *>())
+        QVERIFY(!choice->isChecked());
+    QCOMPARE(form->RadioGroup1->toolTip(), QStringLiteral("value 9"));
+    QVERIFY(!form->Image2->isEnabled());
+
+    form->Write1->trigger();
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(readFile(samplePath), bytes);
+}
+
+void TestUnit1::failedOpenChangesNothing()
+{
+    openSample();
+    const QString missing = dir->filePath("missing.wsa");
+    nextOpenPath = missing;
+    form->Open1->trigger();
+
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].contains('"' + QDir::toNativeSeparators(missing) + '"'),
+             qPrintable(failures[0]));
+    QVERIFY2(failures[0].contains("No such file or directory"), qPrintable(failures[0]));
+    QCOMPARE(box("LabeledEdit1")->text(), QString::number((0x30 + 22) * 256 + 0x30 + 23));
+    QCOMPARE(UnitFileName, samplePath);
+    // The window is still usable: a write goes to the file that is open.
+    form->Write1->trigger();
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(readFile(samplePath), sampleFile());
+}
+
+void TestUnit1::failedWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("empty box") << "empty Attack"
+                               << "\"Attack\" must be a whole number from 0 to 65535, not \"\"."
+                               << "LabeledEdit2";
+    QTest::newRow("too large")
+        << "Upgardes 256"
+        << "\"Upgardes Needed\" must be a whole number from 0 to 255, not \"256\"."
+        << "LabeledEdit9";
+    QTest::newRow("no file open") << "no file"
+                                  << "No unit file is open"
+                                  << "LabeledEdit1";
+    QTest::newRow("file became a folder") << "folder"
+                                          << "Cannot write \""
+                                          << "LabeledEdit1";
+}
+
+void TestUnit1::failedWrite()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    if (fault != "no file")
+        openSample();
+    QLineEdit *cost = box("LabeledEdit1");
+    cost->setFocus();
+    QTest::keyClick(cost, Qt::Key_Backspace);
+    QTest::keyClicks(cost, "7");
+    const QString costText = cost->text();
+
+    if (fault == "empty Attack") {
+        box("LabeledEdit2")->clear();
+    } else if (fault == "Upgardes 256") {
+        box("LabeledEdit9")->setText("256");
+    } else if (fault == "folder") {
+        QVERIFY(QFile::remove(samplePath));
+        QVERIFY(QDir().mkdir(samplePath));
+    }
+    const QStringList filesBefore = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QByteArray recordBefore(reinterpret_cast<const char *>(UnitRecord.data()),
+                                  UnitRecordSize);
+
+    form->Write1->trigger();
+
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].contains(message), qPrintable(failures[0]));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(cost->text(), costText);
+    QVERIFY(form->hasUnsavedChanges());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
+    if (fault != "folder") { // a failing box stops the write before anything is stored
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize),
+                 recordBefore);
+    }
+    if (fault != "no file" && fault != "folder")
+        QCOMPARE(readFile(samplePath), sampleFile());
+}
+
+void TestUnit1::cancelledOpenChangesNothing()
+{
+    openSample();
+    QLineEdit *speed = box("LabeledEdit6");
+    speed->setFocus();
+    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(speed, "42");
+
+    answers << TForm1::ChangesAnswer::Discard;
+    nextOpenPath.clear(); // the dialog is cancelled
+    form->Open1->trigger();
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(speed->text(), QStringLiteral("42"));
+    QVERIFY(form->hasUnsavedChanges());
+    QCOMPARE(UnitFileName, samplePath);
+}
+
+void TestUnit1::unsavedChangesAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");  // the window closed, or the other file opened
+    QTest::addColumn<bool>("written"); // the edit reached the file
+
+    using A = TForm1::ChangesAnswer;
+    for (const char *trigger : {"close", "open"}) {
+        const QString t = trigger;
+        QTest::newRow(qPrintable(t + " write")) << t << int(A::Write) << true << true;
+        QTest::newRow(qPrintable(t + " discard")) << t << int(A::Discard) << true << false;
+        QTest::newRow(qPrintable(t + " cancel")) << t << int(A::Cancel) << false << false;
+        QTest::newRow(qPrintable(t + " write fails")) << t << int(A::Write) << false << false;
+    }
+}
+
+void TestUnit1::unsavedChangesAreAskedAbout()
+{
+    QFETCH(QString, trigger);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, written);
+    const bool writeFails = QString(QTest::currentDataTag()).endsWith("write fails");
+
+    openSample();
+    const QString otherPath = dir->filePath("other.wsa");
+    QByteArray other = sampleFile();
+    putWord(other, Field::Cost, 4321);
+    writeFile(otherPath, other);
+
+    QLineEdit *cost = box("LabeledEdit1");
+    cost->setFocus();
+    QTest::keyClick(cost, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cost, writeFails ? "70000" : "1234");
+    answers << TForm1::ChangesAnswer(answer);
+
+    bool wentOn = false;
+    if (trigger == "close") {
+        wentOn = form->close();
+        QCOMPARE(form->isVisible(), !wentOn);
+    } else {
+        nextOpenPath = otherPath;
+        form->Open1->trigger();
+        wentOn = UnitFileName == otherPath;
+        QCOMPARE(cost->text(), wentOn ? QStringLiteral("4321") : cost->text());
+    }
+
+    QCOMPARE(questions, 1);
+    QCOMPARE(wentOn, goesOn);
+    QByteArray expected = sampleFile();
+    if (written)
+        putWord(expected, Field::Cost, 1234);
+    QCOMPARE(readFile(samplePath), expected);
+    QCOMPARE(failures.size(), writeFails ? 1 : 0);
+    if (!goesOn) // everything the user typed is still there
+        QCOMPARE(cost->text(), writeFails ? QStringLiteral("70000") : QStringLiteral("1234"));
+}
+
+void TestUnit1::nothingIsAskedWithoutChanges()
+{
+    openSample();
+    nextOpenPath = samplePath;
+    form->Open1->trigger();
+    form->Write1->trigger();
+    QVERIFY(form->close());
+    QCOMPARE(questions, 0);
+    QCOMPARE(failures, QStringList());
+}
+
+QTEST_MAIN(TestUnit1)
+#include "tst_unit1.moc"

@@ -1,0 +1,271 @@
+#include "ui/Unit2.h"
+
+#include "record/UnitFile.h"
+#include "record/UnitRecord.h"
+#include "ui/ClickableImage.h"
+#include "ui/IconCodes.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray patternFile()
+{
+    QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(0x12 + 7 * i);
+    bytes[int(Field::IconCode.offset)] = char(0x12);
+    bytes[int(Field::IconCode.offset) + 1] = char(70); // picture 7, so the preview is enabled
+    return bytes;
+}
+
+QByteArray recordBytes()
+{
+    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
+}
+
+// A left click at a point of a widget. QTest treats the point (0, 0) as "the centre", so the
+// events are made here.
+void clickAt(QWidget *widget, const QPoint &point)
+{
+    const QPointF local(point);
+    const QPointF global(widget->mapToGlobal(point));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, {}, {});
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+QImage asRgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestUnit2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pickStoresTheCodeOfThePictureClicked_data();
+    void pickStoresTheCodeOfThePictureClicked();
+    void clickOutsideTheGridPicksNothing_data();
+    void clickOutsideTheGridPicksNothing();
+    void pickedIconSurvivesWriteAndReload_data();
+    void pickedIconSurvivesWriteAndReload();
+    void disabledPreviewDoesNotOpenThePicker();
+    void closingOnlyHides();
+    void activationRedrawsTheGrid();
+    void gridTooltipsGiveTheCode();
+
+private:
+    void openFile(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    TForm1 *form1 = nullptr;
+    TForm2 *form2 = nullptr;
+    QStringList failures;
+};
+
+void TestUnit2::init()
+{
+    UnitRecord.fill(0);
+    UnitFileName.clear();
+    UnitFileTail.clear();
+    failures.clear();
+    dir = std::make_unique<QTemporaryDir>();
+    path = dir->filePath("unit.wsa");
+
+    form1 = new TForm1;
+    form2 = new TForm2;
+    form1->setIconPicker(form2);
+    form1->showFailure = [this](const QString &message) {
+        failures << message;
+    };
+    form1->askAboutChanges = [](bool) {
+        return TForm1::ChangesAnswer::Discard;
+    };
+    form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form1));
+}
+
+void TestUnit2::cleanup()
+{
+    delete form1;
+    delete form2;
+    QCOMPARE(failures, QStringList());
+}
+
+void TestUnit2::openFile(const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(form1->loadFile(path));
+}
+
+void TestUnit2::pickStoresTheCodeOfThePictureClicked_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("grid's first pixel") << QPoint(0, 0) << 1 << 64;
+    QTest::newRow("last pixel of cell 1") << QPoint(31, 23) << 1 << 64;
+    QTest::newRow("first pixel of cell 2") << QPoint(32, 0) << 2 << 65;
+    QTest::newRow("below cell 1") << QPoint(31, 24) << 9 << 72;
+    QTest::newRow("centre of cell 20") << QPoint(3 * 32 + 16, 2 * 24 + 12) << 20 << 83;
+    QTest::newRow("last column, top") << QPoint(255, 0) << 8 << 71;
+    QTest::newRow("corner of cell 43") << QPoint(2 * 32, 5 * 24) << 43 << 106;
+    QTest::newRow("last pixel of cell 43") << QPoint(3 * 32 - 1, 143) << 43 << 106;
+    QTest::newRow("cell 44") << QPoint(3 * 32, 5 * 24) << 44 << 64;
+    QTest::newRow("grid's last pixel") << QPoint(255, 143) << 48 << 64;
+}
+
+void TestUnit2::pickStoresTheCodeOfThePictureClicked()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(int, picture);
+    QFETCH(int, code);
+
+    openFile(patternFile());
+    QTest::mouseClick(form1->Image2, Qt::LeftButton);
+    QVERIFY(form2->isVisible());
+    const QByteArray before = recordBytes();
+
+    clickAt(form2->Image1, pixel);
+
+    QVERIFY(form2->isHidden());
+    QCOMPARE(int(GetRecordWord(Field::IconCode.offset)), code);
+    QByteArray expected = before;
+    expected[int(Field::IconCode.offset)] = 0;
+    expected[int(Field::IconCode.offset) + 1] = char(code);
+    QCOMPARE(recordBytes(), expected);
+    QCOMPARE(asRgb(form1->Image2->pixmap().toImage()), asRgb(LoadIconPicture(picture)));
+    QVERIFY(form1->hasUnsavedChanges());
+}
+
+void TestUnit2::clickOutsideTheGridPicksNothing_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::newRow("right of it") << QPoint(256, 10);
+    QTest::newRow("below it") << QPoint(10, 144);
+    QTest::newRow("left of it") << QPoint(-1, 10);
+    QTest::newRow("above it") << QPoint(10, -1);
+}
+
+void TestUnit2::clickOutsideTheGridPicksNothing()
+{
+    QFETCH(QPoint, point);
+
+    openFile(patternFile());
+    form1->Image2Click();
+    QCOMPARE(PictureAtGridPoint(point), std::nullopt);
+    form2->Image1Click(point);
+    QVERIFY(form2->isVisible());
+    QCOMPARE(recordBytes(), patternFile());
+    QVERIFY(!form1->hasUnsavedChanges());
+}
+
+void TestUnit2::pickedIconSurvivesWriteAndReload_data()
+{
+    QTest::addColumn<int>("picture");
+    for (int n : {1, 2, 42, 43, 44, 45, 46, 47, 48})
+        QTest::newRow(qPrintable(QString::number(n))) << n;
+}
+
+void TestUnit2::pickedIconSurvivesWriteAndReload()
+{
+    QFETCH(int, picture);
+
+    openFile(patternFile());
+    form1->Image2Click();
+    form2->PickIconCell(picture);
+    const QImage shown = asRgb(form1->Image2->pixmap().toImage());
+    QVERIFY(form1->writeFile());
+
+    QVERIFY(form1->loadFile(path));
+    QVERIFY(form1->Image2->isEnabled());
+    // What the preview showed after the pick is what a reload of the written file shows.
+    QCOMPARE(asRgb(form1->Image2->pixmap().toImage()), shown);
+}
+
+void TestUnit2::disabledPreviewDoesNotOpenThePicker()
+{
+    QByteArray bytes = patternFile();
+    bytes[int(Field::IconCode.offset) + 1] = char(107);
+    openFile(bytes);
+    QVERIFY(!form1->Image2->isEnabled());
+    QTest::mouseClick(form1->Image2, Qt::LeftButton);
+    form1->Image2Click();
+    QVERIFY(form2->isHidden());
+
+    openFile(patternFile());
+    QVERIFY(form1->Image2->isEnabled());
+    QTest::mouseClick(form1->Image2, Qt::LeftButton);
+    QVERIFY(form2->isVisible());
+}
+
+void TestUnit2::closingOnlyHides()
+{
+    QPointer<TForm2> picker(form2);
+    form1->Image2Click();
+    QVERIFY(form2->isVisible());
+    QCOMPARE(form2->windowTitle(), QStringLiteral("Select icon"));
+    QCOMPARE(form2->Image1->geometry(), QRect(0, 0, 256, 144));
+    QCOMPARE(form2->size(), QSize(256, 144));
+
+    QVERIFY(form2->close());
+    QVERIFY(picker);
+    QVERIFY(form2->isHidden());
+    QCOMPARE(UnitRecord, UnitRecordBytes{});
+
+    form1->Image2Click();
+    QVERIFY(form2->isVisible());
+}
+
+void TestUnit2::activationRedrawsTheGrid()
+{
+    QImage blank(IconGridSize, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    form2->setGrid(blank);
+
+    form1->Image2Click();
+    QApplication::setActiveWindow(form2);
+    QVERIFY(QTest::qWaitForWindowActive(form2));
+    QApplication::setActiveWindow(form1);
+    QVERIFY(QTest::qWaitForWindowActive(form1));
+
+    const QImage grid = asRgb(form2->Image1->pixmap().toImage());
+    QCOMPARE(grid.size(), IconGridSize);
+    for (int n = 1; n <= IconPictureCount; ++n) {
+        const QImage cell = grid.copy(QRect(IconGridPosition(n), IconPictureSize));
+        QVERIFY2(cell == asRgb(LoadIconPicture(n)), qPrintable(QString::number(n)));
+    }
+}
+
+void TestUnit2::gridTooltipsGiveTheCode()
+{
+    QCOMPARE(form2->Image1->toolTipAt(QPoint(0, 0)),
+             QStringLiteral("Picture 1, stored as code 64"));
+    QCOMPARE(form2->Image1->toolTipAt(QPoint(70, 130)),
+             QStringLiteral("Picture 43, stored as code 106"));
+    QCOMPARE(form2->Image1->toolTipAt(QPoint(255, 143)),
+             QStringLiteral("Picture 48, stored as code 64"));
+}
+
+QTEST_MAIN(TestUnit2)
+#include "tst_unit2.moc"

@@ -1,0 +1,76 @@
+// Takes the README's screenshots on a running X display: the editor with a unit file loaded,
+// and the icon picker open beside it.
+//
+// Usage: screenshots UNIT_FILE OUTPUT_FOLDER
+
+#include "ui/ClickableImage.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The area of the screen that the given windows cover, frames included, with a margin.
+QRect areaOf(std::initializer_list<QWidget *> windows)
+{
+    QRect area;
+    for (QWidget *w : windows)
+        area |= w->frameGeometry();
+    return area.adjusted(-8, -8, 8, 8);
+}
+
+bool saveShot(const QRect &area, const QString &path)
+{
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, area.x(), area.y(), area.width(), area.height());
+    if (!shot.save(path)) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: screenshots UNIT_FILE OUTPUT_FOLDER\n");
+        return 2;
+    }
+    app.setWindowIcon(QIcon(QStringLiteral(":/app/ZarnUnitEditor.png")));
+    const QString unitFile = QFile::decodeName(argv[1]);
+    const QDir out(QFile::decodeName(argv[2]));
+
+    TForm1 form1;
+    TForm2 form2;
+    form1.setIconPicker(&form2);
+    form1.showFailure = [](const QString &message) {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
+        QCoreApplication::exit(1);
+    };
+    form1.show();
+    if (!form1.loadFile(unitFile))
+        return 1;
+
+    bool ok = true;
+    QTimer::singleShot(1000, &app, [&] {
+        ok &= saveShot(areaOf({&form1}), out.filePath("editor.png"));
+        form1.Image2Click();
+        form2.move(form1.frameGeometry().right() + 12, form1.y());
+        QTimer::singleShot(1000, &app, [&] {
+            ok &= saveShot(areaOf({&form1, &form2}), out.filePath("picker.png"));
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+    });
+    return app.exec();
+}

@@ -1,0 +1,512 @@
+#include "ui/Unit1.h"
+
+#include "record/UnitFile.h"
+#include "ui/ClickableImage.h"
+#include "ui/EditorError.h"
+#include "ui/IconCodes.h"
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize OuterSize(697, 480);
+constexpr QPoint ScreenPosition(203, 171);
+
+// Client positions of the number boxes, in NumberBoxes order; all are 185 x 21.
+constexpr std::array<QPoint, NumberBoxCount> NumberBoxPositions{{
+    {24, 24},
+    {24, 64},
+    {24, 104},
+    {24, 144},
+    {224, 24},
+    {224, 64},
+    {224, 104},
+    {24, 184},
+    {24, 224},
+    {24, 264},
+    {416, 24},
+}};
+constexpr QSize NumberBoxSize(185, 21);
+constexpr int CaptionHeight = 13;
+constexpr int CaptionGap = 3; // between a box's caption and the box
+
+constexpr QRect ComboBox1Rect(416, 64, 185, 21);
+constexpr QRect ComboBox2Rect(416, 104, 185, 21);
+constexpr QRect RadioGroup1Rect(24, 296, 185, 121);
+constexpr QRect CheckListBox1Rect(224, 152, 177, 257);
+constexpr QRect Panel1Rect(416, 152, 32, 24);
+constexpr QRect Label1Rect(224, 136, 60, 13);
+constexpr QRect Label2Rect(416, 48, 96, 13);
+constexpr QRect Label3Rect(416, 88, 70, 13);
+constexpr int ListEntryHeight = 13;
+constexpr int VisibleListEntries = 8;
+
+QFont designFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
+}
+
+QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    // The design's widths fit its own font; a wider substitute font must not clip the text.
+    label->setGeometry(
+        rect.x(), rect.y(), std::max(rect.width(), label->sizeHint().width()), rect.height());
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(text);
+    return label;
+}
+
+template<typename Entries>
+QComboBox *makeList(const char *name, const QRect &rect, const Entries &entries, QWidget *parent)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(rect);
+    list->setMaxVisibleItems(VisibleListEntries);
+    for (const char *entry : entries)
+        list->addItem(QLatin1String(entry));
+    list->setCurrentIndex(-1);
+    return list;
+}
+
+void selectEntry(QComboBox *list, const std::optional<int> &entry, const QString &placeholder)
+{
+    list->setPlaceholderText(placeholder);
+    list->setCurrentIndex(entry.value_or(-1));
+}
+
+std::optional<int> chosenEntry(int index)
+{
+    return index < 0 ? std::nullopt : std::optional<int>(index);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zarn Unit Editor"));
+    setFont(designFont());
+    resize(OuterSize);
+    move(ScreenPosition);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+    createControls(client);
+    createMenu();
+    setTabOrder();
+    watchForEdits();
+
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Open Unit file..."));
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setNameFilter(QStringLiteral("ZarnUnitFile(*.wsa)"));
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+    chooseUnitFile = [this] {
+        return runOpenDialog();
+    };
+    showFailure = [this](const QString &message) {
+        showFailureBox(message);
+    };
+    askAboutChanges = [this](bool canWrite) {
+        return askAboutChangesBox(canWrite);
+    };
+
+    LabeledEdit1->setFocus();
+}
+
+void TForm1::createControls(QWidget *client)
+{
+    QLineEdit **boxes[NumberBoxCount] = {
+        &LabeledEdit1,
+        &LabeledEdit2,
+        &LabeledEdit3,
+        &LabeledEdit4,
+        &LabeledEdit5,
+        &LabeledEdit6,
+        &LabeledEdit7,
+        &LabeledEdit8,
+        &LabeledEdit9,
+        &LabeledEdit10,
+        &LabeledEdit11,
+    };
+    // The boxes take digits only, typed or pasted; editing and clipboard keys work as usual.
+    auto *digitsOnly
+        = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
+        const NumberBox &spec = NumberBoxes[i];
+        auto *box = new QLineEdit(client);
+        box->setObjectName(QLatin1String(spec.name));
+        box->setGeometry(QRect(NumberBoxPositions[i], NumberBoxSize));
+        box->setValidator(digitsOnly);
+        box->setToolTip(QStringLiteral("%1: a whole number from 0 to %2")
+                            .arg(QLatin1String(spec.caption))
+                            .arg(spec.maximum));
+        const QRect captionRect(
+            box->x(), box->y() - CaptionGap - CaptionHeight, NumberBoxSize.width(), CaptionHeight);
+        makeLabel(QLatin1String(spec.caption), captionRect, box, client)
+            ->setObjectName(QLatin1String(spec.name) + QStringLiteral("Label"));
+        *boxes[i] = box;
+        numberBoxes[i] = box;
+    }
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(Panel1Rect);
+    Panel1->setFocusPolicy(Qt::NoFocus);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised); // shows where the icon goes
+    Image2 = new ClickableImage(Panel1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(QRect(QPoint(0, 0), IconPictureSize));
+    Image2->setAccessibleName(QStringLiteral("Icon"));
+    Image2->setToolTip(QStringLiteral("Click to choose another icon"));
+    Image2->setCursor(Qt::PointingHandCursor);
+    connect(Image2, &ClickableImage::clicked, this, &TForm1::Image2Click);
+
+    RadioGroup1 = new QGroupBox(QLatin1String(MovementCaption), client);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setGeometry(RadioGroup1Rect);
+    movementButtons = new QButtonGroup(RadioGroup1);
+    auto *column = new QVBoxLayout(RadioGroup1);
+    column->setContentsMargins(8, 4, 8, 4);
+    column->setSpacing(0);
+    for (std::size_t i = 0; i < MovementChoices.size(); ++i) {
+        auto *choice = new QRadioButton(QLatin1String(MovementChoices[i]), RadioGroup1);
+        choice->setObjectName(QStringLiteral("RadioGroup1Choice%1").arg(i));
+        movementButtons->addButton(choice, int(i));
+        column->addWidget(choice);
+    }
+
+    CheckListBox1 = new QListWidget(client);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setGeometry(CheckListBox1Rect);
+    CheckListBox1->setUniformItemSizes(true);
+    for (const char *name : PrerequisiteNames) {
+        auto *item = new QListWidgetItem(QLatin1String(name), CheckListBox1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setSizeHint(QSize(0, ListEntryHeight));
+    }
+
+    ComboBox1 = makeList("ComboBox1", ComboBox1Rect, CommandEntries, client);
+    ComboBox2 = makeList("ComboBox2", ComboBox2Rect, ProjectileEntries, client);
+
+    Label1 = makeLabel(QLatin1String(PrerequisitesCaption), Label1Rect, CheckListBox1, client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = makeLabel(QLatin1String(CommandCaption), Label2Rect, ComboBox1, client);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = makeLabel(QLatin1String(ProjectileCaption), Label3Rect, ComboBox2, client);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    RadioGroup1->setAccessibleName(QLatin1String(MovementCaption));
+}
+
+void TForm1::createMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Unit1 = MainMenu1->addMenu(QStringLiteral("Unit"));
+    Unit1->setObjectName(QStringLiteral("Unit1"));
+    Open1 = Unit1->addAction(QStringLiteral("Open"));
+    Open1->setObjectName(QStringLiteral("Open1"));
+    Write1 = Unit1->addAction(QStringLiteral("Write"));
+    Write1->setObjectName(QStringLiteral("Write1"));
+    connect(Open1, &QAction::triggered, this, &TForm1::Open1Click);
+    connect(Write1, &QAction::triggered, this, &TForm1::Write1Click);
+}
+
+void TForm1::setTabOrder()
+{
+    const QList<QWidget *> order = {
+        LabeledEdit1,
+        LabeledEdit2,
+        LabeledEdit3,
+        LabeledEdit4,
+        LabeledEdit5,
+        LabeledEdit6,
+        LabeledEdit7,
+        movementButtons->button(0),
+        CheckListBox1,
+        LabeledEdit8,
+        LabeledEdit9,
+        LabeledEdit10,
+        LabeledEdit11,
+        ComboBox1,
+        ComboBox2,
+    };
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // The other choices follow the first, so that the group is one stop in the chain.
+    for (int i = 1; i < int(MovementChoices.size()); ++i)
+        QWidget::setTabOrder(movementButtons->button(i - 1), movementButtons->button(i));
+    QWidget::setTabOrder(movementButtons->button(int(MovementChoices.size()) - 1), CheckListBox1);
+}
+
+void TForm1::watchForEdits()
+{
+    for (QLineEdit *box : numberBoxes)
+        connect(box, &QLineEdit::textEdited, this, &TForm1::markChanged);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::markChanged);
+    connect(ComboBox2, &QComboBox::activated, this, &TForm1::markChanged);
+    connect(movementButtons, &QButtonGroup::idClicked, this, [this] {
+        RadioGroup1->setToolTip(QString());
+        markChanged();
+    });
+    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::markChanged);
+}
+
+void TForm1::setIconPicker(TForm2 *picker)
+{
+    iconPicker = picker;
+    connect(picker, &TForm2::iconPicked, this, &TForm1::showPickedIcon);
+    FormActivate();
+}
+
+void TForm1::markChanged()
+{
+    unsavedChanges = true;
+}
+
+bool TForm1::runCommand(const std::function<void()> &command)
+{
+    // Exceptions must not cross Qt's event loop: every command's failure ends here.
+    try {
+        command();
+        return true;
+    } catch (const BoxValueError &error) {
+        QLineEdit *box = numberBoxes.at(std::size_t(error.box));
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        showFailure(QString::fromStdString(error.what()));
+    } catch (const std::exception &error) {
+        showFailure(QString::fromStdString(error.what()));
+    }
+    return false;
+}
+
+bool TForm1::loadFile(const QString &path)
+{
+    return runCommand([&] {
+        LoadUnitFile(path);
+        showValues(ShowRecord());
+        unsavedChanges = false;
+    });
+}
+
+bool TForm1::writeFile()
+{
+    return runCommand([&] {
+        RequireOpenUnitFile();
+        CollectRecord(collectValues());
+        SaveUnitFile();
+        unsavedChanges = false;
+    });
+}
+
+void TForm1::Open1Click()
+{
+    if (!maybeWriteChanges())
+        return;
+    const QString path = chooseUnitFile();
+    if (path.isEmpty())
+        return; // cancelled: the window stays exactly as it was
+    loadFile(path);
+}
+
+void TForm1::Write1Click()
+{
+    writeFile();
+}
+
+void TForm1::Image2Click()
+{
+    if (!iconPicker || !Image2->isEnabled())
+        return;
+    iconPicker->show();
+    iconPicker->raise();
+    iconPicker->activateWindow();
+}
+
+void TForm1::FormActivate()
+{
+    if (!iconPicker)
+        return;
+    runCommand([this] {
+        QImage grid(IconGridSize, QImage::Format_RGB32);
+        grid.fill(Qt::white);
+        QPainter painter(&grid);
+        for (int n = 1; n <= IconPictureCount; ++n)
+            painter.drawImage(IconGridPosition(n), LoadIconPicture(n));
+        painter.end();
+        iconPicker->setGrid(grid);
+    });
+}
+
+void TForm1::showPickedIcon(int picture)
+{
+    runCommand([&] {
+        Image2->setPixmap(QPixmap::fromImage(LoadIconPicture(picture)));
+        markChanged();
+    });
+}
+
+void TForm1::showValues(const ControlValues &values)
+{
+    // Load the picture first: it is the one step that could fail, and then nothing has changed.
+    const QPixmap preview = QPixmap::fromImage(LoadIconPicture(values.previewPicture));
+
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        numberBoxes[i]->setText(values.boxTexts[i]);
+    selectEntry(ComboBox1, values.commandEntry, values.commandPlaceholder);
+    selectEntry(ComboBox2, values.projectileEntry, values.projectilePlaceholder);
+
+    if (values.movementChoice) {
+        movementButtons->button(*values.movementChoice)->setChecked(true);
+    } else if (QAbstractButton *checked = movementButtons->checkedButton()) {
+        // An exclusive group never unchecks its last button by itself.
+        movementButtons->setExclusive(false);
+        checked->setChecked(false);
+        movementButtons->setExclusive(true);
+    }
+    RadioGroup1->setToolTip(values.movementToolTip);
+
+    {
+        const QSignalBlocker noEditSignals(CheckListBox1);
+        for (int i = 0; i < CheckListBox1->count(); ++i)
+            CheckListBox1->item(i)->setCheckState(
+                values.prerequisites[std::size_t(i)] ? Qt::Checked : Qt::Unchecked);
+    }
+
+    Image2->setPixmap(preview);
+    Image2->setEnabled(values.previewEnabled);
+}
+
+ControlValues TForm1::collectValues() const
+{
+    ControlValues values;
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        values.boxTexts[i] = numberBoxes[i]->text();
+    values.commandEntry = chosenEntry(ComboBox1->currentIndex());
+    values.projectileEntry = chosenEntry(ComboBox2->currentIndex());
+    values.movementChoice = chosenEntry(movementButtons->checkedId());
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        values.prerequisites[std::size_t(i)] = CheckListBox1->item(i)->checkState() == Qt::Checked;
+    return values;
+}
+
+bool TForm1::maybeWriteChanges()
+{
+    if (!unsavedChanges)
+        return true;
+    switch (askAboutChanges(!UnitFileName.isEmpty())) {
+    case ChangesAnswer::Write:
+        return writeFile();
+    case ChangesAnswer::Discard:
+        return true;
+    case ChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!maybeWriteChanges()) {
+        event->ignore();
+        return;
+    }
+    if (iconPicker)
+        iconPicker->hide();
+    event->accept();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        fitOuterSize();
+        FormActivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+}
+
+void TForm1::fitOuterSize()
+{
+    // The design gives the outer size, frame included. A window manager adds its frame some time
+    // after the window is shown, so this is tried again on activation until a frame is known.
+    if (outerSizeFitted)
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isNull())
+        return;
+    outerSizeFitted = true;
+    resize(OuterSize - frame);
+}
+
+QString TForm1::runOpenDialog()
+{
+    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+        return QString();
+    const QString path = OpenDialog1->selectedFiles().constFirst();
+    // Offer the same file again next time.
+    OpenDialog1->selectFile(path);
+    return path;
+}
+
+void TForm1::showFailureBox(const QString &message)
+{
+    QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+}
+
+TForm1::ChangesAnswer TForm1::askAboutChangesBox(bool canWrite)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::applicationName(),
+                    canWrite ? QStringLiteral("The unit has changes that are not written yet.\n"
+                                              "Write them to \"%1\"?")
+                                   .arg(QDir::toNativeSeparators(UnitFileName))
+                             : QStringLiteral("The unit has changes, but no unit file is open "
+                                              "to write them to.\nDiscard the changes?"),
+                    QMessageBox::NoButton,
+                    this);
+    QPushButton *write
+        = canWrite ? box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole) : nullptr;
+    QPushButton *discard = box.addButton(QMessageBox::Discard);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(write ? write : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (write && box.clickedButton() == write)
+        return ChangesAnswer::Write;
+    if (box.clickedButton() == discard)
+        return ChangesAnswer::Discard;
+    return ChangesAnswer::Cancel;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ui/RecordTransfer.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class ClickableImage;
+class TForm2;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+
+// The main editor window: the controls that show one unit record, the "Unit" menu with Open and
+// Write, and the icon preview that opens the icon picker.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // The picker that Image2Click shows and FormActivate fills; it reports picks back here.
+    void setIconPicker(TForm2 *picker);
+
+    // Loads the unit file and shows it; on failure reports it and changes nothing.
+    bool loadFile(const QString &path);
+    // Collects the controls and writes the record to the open unit file; on failure reports it.
+    bool writeFile();
+
+    bool hasUnsavedChanges() const { return unsavedChanges; }
+
+    // Shows a picture the picker stored; the record already holds its code.
+    void showPickedIcon(int picture);
+
+    enum class ChangesAnswer { Write, Discard, Cancel };
+
+    // Seams that tests replace, so that no native or modal dialog has to be driven.
+    std::function<QString()> chooseUnitFile;          // empty: cancelled
+    std::function<void(const QString &)> showFailure; // one message per failed command
+    std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
+
+    // Handlers of the menu commands, the preview and the window's activation.
+    void Open1Click();
+    void Write1Click();
+    void Image2Click();
+    void FormActivate();
+
+    QMenuBar *MainMenu1;
+    QMenu *Unit1;
+    QAction *Open1;
+    QAction *Write1;
+    QFileDialog *OpenDialog1;
+
+    QLineEdit *LabeledEdit1;
+    QLineEdit *LabeledEdit2;
+    QLineEdit *LabeledEdit3;
+    QLineEdit *LabeledEdit4;
+    QLineEdit *LabeledEdit5;
+    QLineEdit *LabeledEdit6;
+    QLineEdit *LabeledEdit7;
+    QLineEdit *LabeledEdit8;
+    QLineEdit *LabeledEdit9;
+    QLineEdit *LabeledEdit10;
+    QLineEdit *LabeledEdit11;
+    QComboBox *ComboBox1;
+    QComboBox *ComboBox2;
+    QGroupBox *RadioGroup1;
+    QListWidget *CheckListBox1;
+    QFrame *Panel1;
+    ClickableImage *Image2;
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls(QWidget *client);
+    void createMenu();
+    void setTabOrder();
+    void watchForEdits();
+    void fitOuterSize();
+
+    void showValues(const ControlValues &values);
+    ControlValues collectValues() const;
+
+    // Runs one command; a failure is shown once and stops the command there.
+    bool runCommand(const std::function<void()> &command);
+    // Asks about unsaved changes; true when the caller may go on and drop them.
+    bool maybeWriteChanges();
+    void markChanged();
+
+    QString runOpenDialog();
+    void showFailureBox(const QString &message);
+    ChangesAnswer askAboutChangesBox(bool canWrite);
+
+    std::array<QLineEdit *, NumberBoxCount> numberBoxes{};
+    QButtonGroup *movementButtons;
+    TForm2 *iconPicker = nullptr;
+    bool unsavedChanges = false;
+    bool outerSizeFitted = false;
+};

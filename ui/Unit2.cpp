@@ -1,0 +1,60 @@
+#include "ui/Unit2.h"
+
+#include "record/UnitRecord.h"
+#include "ui/ClickableImage.h"
+#include "ui/IconCodes.h"
+
+#include <QPixmap>
+
+namespace {
+
+constexpr QPoint ScreenPosition(390, 265);
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Select icon"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(IconGridSize);
+    move(ScreenPosition);
+    setCursor(Qt::PointingHandCursor);
+    // Closing the main window ends the run even while the picker is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    Image1 = new ClickableImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(QRect(QPoint(0, 0), IconGridSize));
+    Image1->setAccessibleName(QStringLiteral("Icons"));
+    Image1->toolTipAt = [](QPoint position) {
+        const std::optional<int> picture = PictureAtGridPoint(position);
+        if (!picture)
+            return QString();
+        return QStringLiteral("Picture %1, stored as code %2")
+            .arg(*picture)
+            .arg(IconCodeForPicture(*picture));
+    };
+    connect(Image1, &ClickableImage::clicked, this, &TForm2::Image1Click);
+}
+
+void TForm2::setGrid(const QImage &grid)
+{
+    Image1->setPixmap(QPixmap::fromImage(grid));
+}
+
+void TForm2::Image1Click(const QPoint &position)
+{
+    if (const std::optional<int> picture = PictureAtGridPoint(position))
+        PickIconCell(*picture);
+}
+
+void TForm2::PickIconCell(int picture)
+{
+    PutRecordWord(IconCodeForPicture(picture), Field::IconCode.offset);
+    emit iconPicked(picture);
+    hide();
+}

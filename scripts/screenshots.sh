@@ -4,7 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox
-build_project
+build_project "$BUILD"
 mkdir -p "$ROOT/docs"
 XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     openbox &

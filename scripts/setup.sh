@@ -1,13 +1,15 @@
-# Shared by run.sh and test.sh: installs the Debian packages the build needs when any is
-# missing, then configures and builds into build/. Source it; do not run it on its own.
+# Shared by the scripts beside it: installs the Debian packages a step needs when any is missing,
+# and configures and builds the project. Source it; do not run it on its own.
 
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
-# What a build and the tests need, and what the run script needs on a machine with no display.
+# What a build needs; what the tests add (clang and its runtime for the fuzzers); and what the
+# run script needs on a machine with no display.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-dejavu-core)
+TEST_PACKAGES=(clang-14 libclang-rt-14-dev)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 install_packages() {
@@ -23,11 +25,14 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# build_project DIR [CMAKE_ARGUMENTS...]: configures DIR and builds everything in it.
 build_project() {
+    local dir=$1
+    shift
     local werror=OFF
     [ "${CI:-}" = true ] && werror=ON
-    echo "==> Configuring and building in $BUILD"
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZARN_WARNINGS_AS_ERRORS="$werror"
-    cmake --build "$BUILD"
+    echo "==> Configuring and building in $dir"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZARN_WARNINGS_AS_ERRORS="$werror" "$@"
+    cmake --build "$dir"
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,7 @@ private slots:
     void saveWithNoFileOpenWritesNothing();
     void saveKeepsPermissions();
     void saveThroughSymlinkWritesTheTarget();
+    void killedSaveLeavesOldOrNewFile();
 
 private:
     // A loaded, known state that a failing call must leave untouched.
@@ -355,6 +357,70 @@ void TestUnitFile::saveThroughSymlinkWritesTheTarget()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
     QCOMPARE(readFile(target), recordBytes());
+}
+
+// A whole save of the save loop: the record all one non-zero byte value, then the tail.
+static bool isWholeSave(const QByteArray &bytes, const QByteArray &tail)
+{
+    if (bytes.size() != qsizetype(UnitRecordSize) + tail.size() || !bytes.endsWith(tail))
+        return false;
+    const char value = bytes[0];
+    return value != 0 && bytes.count(value) >= qsizetype(UnitRecordSize);
+}
+
+void TestUnitFile::killedSaveLeavesOldOrNewFile()
+{
+    // A process saving in a loop is killed at random moments; whenever it dies, the file must hold
+    // one whole save, never a mix or a short file. The temporary file has no name while it is
+    // written, so the only thing a kill can leave beside the unit file is a finished copy, in
+    // the instant between giving it a name and renaming it over the unit file.
+    QTemporaryDir killDir(dir.filePath("kills-XXXXXX"));
+    QVERIFY(killDir.isValid());
+    const QString path = killDir.filePath("killed.wsa");
+    const QByteArray tail("--tail bytes--");
+    writeFile(path, QByteArray(UnitRecordSize, 0x11) + tail);
+
+    QRandomGenerator random(4242);
+    const int rounds = 300;
+    int changed = 0; // rounds in which a save completed before the kill
+    int leftovers = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QByteArray before = readFile(path);
+        QProcess child;
+        child.start(SAVELOOP, {path, QString::number(round * 37)});
+        QVERIFY(child.waitForReadyRead(10000));
+        QCOMPARE(child.readLine(), QByteArray("loaded\n"));
+        ::usleep(random.bounded(5000u));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QByteArray after = readFile(path);
+        QVERIFY2(
+            isWholeSave(after, tail),
+            qPrintable(
+                QStringLiteral("round %1: %2 bytes, mixed or short").arg(round).arg(after.size())));
+        changed += after != before;
+        const QStringList left
+            = QDir(killDir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : left) {
+            if (name == "killed.wsa")
+                continue;
+            // Only the moment between linking the finished temporary file under a name and
+            // renaming it over the unit file can leave one; it holds a whole save.
+            QVERIFY2(name.startsWith("killed.wsa."), qPrintable(name));
+            QVERIFY(isWholeSave(readFile(killDir.filePath(name)), tail));
+            QVERIFY(QFile::remove(killDir.filePath(name)));
+            ++leftovers;
+        }
+    }
+    // Enough kills must land while saves are under way, or the test proves little.
+    QVERIFY2(changed > rounds / 4, qPrintable(QString::number(changed)));
+    qInfo("%d of %d kills came after one save or more; %d left a finished temporary file",
+          changed,
+          rounds,
+          leftovers);
 }
 
 QTEST_GUILESS_MAIN(TestUnitFile)

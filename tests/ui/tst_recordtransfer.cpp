@@ -52,6 +52,7 @@ private slots:
 
     void boxText_data();
     void boxText();
+    void everyValueInRangeIsAccepted();
     void failedCollectChangesNothing();
     void showsEveryBoxInDecimal();
     void listsAndMovement_data();
@@ -133,6 +134,16 @@ void TestRecordTransfer::boxText()
         QCOMPARE(QString(error.what()), expected);
     }
     QCOMPARE(recordBytes(), patternRecord());
+}
+
+void TestRecordTransfer::everyValueInRangeIsAccepted()
+{
+    for (std::size_t box : {std::size_t(0), std::size_t(8)}) {
+        for (std::uint32_t v = 0; v <= NumberBoxes[box].maximum; ++v) {
+            if (BoxValue(box, QString::number(v)) != v)
+                QFAIL(qPrintable(QStringLiteral("%1 in box %2").arg(v).arg(box)));
+        }
+    }
 }
 
 void TestRecordTransfer::failedCollectChangesNothing()

@@ -16,10 +16,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +96,9 @@ private slots:
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
     void nothingIsAskedWithoutChanges();
+    void filesOfEveryLengthAreShownOrRefused();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
 
 private:
     QLineEdit *box(const char *name) { return form->findChild<QLineEdit *>(name); }
@@ -522,6 +528,15 @@ void TestUnit1::failedWrite()
     }
     if (fault != "no file" && fault != "folder")
         QCOMPARE(readFile(samplePath), sampleFile());
+    if (fault == "folder") { // once the fault is gone, the same edit writes
+        QVERIFY(QDir().rmdir(samplePath));
+        form->Write1->trigger();
+        QCOMPARE(failures.size(), 1);
+        QByteArray expected = sampleFile();
+        putWord(expected, Field::Cost, costText.toInt());
+        QCOMPARE(readFile(samplePath), expected);
+        QVERIFY(!form->hasUnsavedChanges());
+    }
 }
 
 void TestUnit1::cancelledOpenChangesNothing()
@@ -611,6 +626,95 @@ void TestUnit1::nothingIsAskedWithoutChanges()
     QVERIFY(form->close());
     QCOMPARE(questions, 0);
     QCOMPARE(failures, QStringList());
+}
+
+void TestUnit1::filesOfEveryLengthAreShownOrRefused()
+{
+    QRandomGenerator random(92);
+    for (int length = 0; length <= 200; ++length) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(256));
+        const QString path = dir->filePath(QStringLiteral("random %1.wsa").arg(length));
+        writeFile(path, bytes);
+        failures.clear();
+        nextOpenPath = path;
+        form->Open1->trigger();
+
+        if (length < int(UnitRecordSize)) {
+            QCOMPARE(failures.size(), 1);
+            QVERIFY2(failures[0].contains(QDir::toNativeSeparators(path)), qPrintable(failures[0]));
+            QVERIFY2(failures[0].contains(QStringLiteral("is %1 byte").arg(length)),
+                     qPrintable(failures[0]));
+            continue;
+        }
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(UnitFileName, path);
+        const int cost = (uchar(bytes[22]) << 8) | uchar(bytes[23]);
+        QCOMPARE(box("LabeledEdit1")->text(), QString::number(cost));
+        // Written back untouched, the file is the same, tail and all.
+        form->Write1->trigger();
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(readFile(path), bytes);
+    }
+}
+
+void TestUnit1::specialFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("fifo") << "fifo"
+                          << "Not a regular file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "Not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a folder";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "No such file or directory";
+    QTest::newRow("spaces and letters") << "name"
+                                        << "";
+}
+
+void TestUnit1::specialFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QString path = dir->filePath(kind + ".wsa");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind.startsWith("/dev/")) {
+        path = kind;
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "dangling") {
+        QVERIFY(QFile::link(dir->filePath("gone.wsa"), path));
+    } else if (kind == "name") {
+        // Not refused at all: such a name opens and writes like any other.
+        path = dir->filePath(QStringLiteral("Einheit Ünter ñ 単位 %1.wsa").arg(QChar(0x263A)));
+        writeFile(path, sampleFile());
+    }
+    nextOpenPath = path;
+    form->Open1->trigger();
+
+    if (reason.isEmpty()) {
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(UnitFileName, path);
+        form->Write1->trigger();
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(readFile(path), sampleFile());
+        return;
+    }
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0],
+             QStringLiteral("Cannot open \"%1\": ").arg(QDir::toNativeSeparators(path))
+                 + failures[0].section("\": ", 1));
+    QVERIFY2(failures[0].contains(reason), qPrintable(failures[0]));
+    // The window is still usable.
+    failures.clear();
+    openSample();
+    QCOMPARE(UnitFileName, samplePath);
 }
 
 QTEST_MAIN(TestUnit1)

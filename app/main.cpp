@@ -8,6 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setWindowIcon(QIcon(QStringLiteral(":/app/ZarnUnitEditor.png")));
+    // Lets desktops match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.zarn.uniteditor"));
 
     // The main window first, then the hidden picker; both live until the run ends.
     TForm1 Form1;

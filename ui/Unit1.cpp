@@ -2,6 +2,7 @@
 
 #include "record/UnitFile.h"
 #include "ui/ClickableImage.h"
+#include "ui/DesignFont.h"
 #include "ui/EditorError.h"
 #include "ui/IconCodes.h"
 #include "ui/Unit2.h"
@@ -59,19 +60,14 @@ constexpr QRect Label3Rect(416, 88, 70, 13);
 constexpr int ListEntryHeight = 13;
 constexpr int VisibleListEntries = 8;
 
-QFont designFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    return font;
-}
-
 QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     // The design's widths fit its own font; a wider substitute font must not clip the text.
-    label->setGeometry(
-        rect.x(), rect.y(), std::max(rect.width(), label->sizeHint().width()), rect.height());
+    label->setGeometry(rect.x(),
+                       rect.y(),
+                       std::max(rect.width(), label->fontMetrics().horizontalAdvance(text)),
+                       rect.height());
     label->setBuddy(buddy);
     buddy->setAccessibleName(text);
     return label;
@@ -119,12 +115,6 @@ TForm1::TForm1(QWidget *parent)
     createMenu();
     setTabOrder();
     watchForEdits();
-
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Open Unit file..."));
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setNameFilter(QStringLiteral("ZarnUnitFile(*.wsa)"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
     chooseUnitFile = [this] {
         return runOpenDialog();
@@ -278,11 +268,24 @@ void TForm1::watchForEdits()
     connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::markChanged);
 }
 
+QFileDialog *TForm1::openDialog()
+{
+    // Made on first use: a file dialog costs more to build than the rest of the window.
+    if (!OpenDialog1) {
+        OpenDialog1 = new QFileDialog(this, QStringLiteral("Open Unit file..."));
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setNameFilter(QStringLiteral("ZarnUnitFile(*.wsa)"));
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+        OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    }
+    return OpenDialog1;
+}
+
 void TForm1::setIconPicker(TForm2 *picker)
 {
     iconPicker = picker;
     connect(picker, &TForm2::iconPicked, this, &TForm1::showPickedIcon);
-    FormActivate();
+    gridDrawn = false;
 }
 
 void TForm1::markChanged()
@@ -345,6 +348,8 @@ void TForm1::Image2Click()
 {
     if (!iconPicker || !Image2->isEnabled())
         return;
+    if (!gridDrawn)
+        drawIconGrid();
     iconPicker->show();
     iconPicker->raise();
     iconPicker->activateWindow();
@@ -352,8 +357,16 @@ void TForm1::Image2Click()
 
 void TForm1::FormActivate()
 {
-    if (!iconPicker)
-        return;
+    // A hidden picker's grid is drawn when it is next shown: nobody sees it before, and drawing
+    // it at every activation would add the loading of 48 pictures to every start-up.
+    if (iconPicker && iconPicker->isVisible())
+        drawIconGrid();
+    else
+        gridDrawn = false;
+}
+
+void TForm1::drawIconGrid()
+{
     runCommand([this] {
         QImage grid(IconGridSize, QImage::Format_RGB32);
         grid.fill(Qt::white);
@@ -362,6 +375,7 @@ void TForm1::FormActivate()
             painter.drawImage(IconGridPosition(n), LoadIconPicture(n));
         painter.end();
         iconPicker->setGrid(grid);
+        gridDrawn = true;
     });
 }
 
@@ -473,11 +487,12 @@ void TForm1::fitOuterSize()
 
 QString TForm1::runOpenDialog()
 {
-    if (OpenDialog1->exec() != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
+    QFileDialog *dialog = openDialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    const QString path = OpenDialog1->selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     // Offer the same file again next time.
-    OpenDialog1->selectFile(path);
+    dialog->selectFile(path);
     return path;
 }
 

@@ -40,6 +40,9 @@ public:
 
     bool hasUnsavedChanges() const { return unsavedChanges; }
 
+    // OpenDialog1, made when first needed.
+    QFileDialog *openDialog();
+
     // Shows a picture the picker stored; the record already holds its code.
     void showPickedIcon(int picture);
 
@@ -60,7 +63,7 @@ public:
     QMenu *Unit1;
     QAction *Open1;
     QAction *Write1;
-    QFileDialog *OpenDialog1;
+    QFileDialog *OpenDialog1 = nullptr;
 
     QLineEdit *LabeledEdit1;
     QLineEdit *LabeledEdit2;
@@ -94,6 +97,7 @@ private:
     void setTabOrder();
     void watchForEdits();
     void fitOuterSize();
+    void drawIconGrid();
 
     void showValues(const ControlValues &values);
     ControlValues collectValues() const;
@@ -112,5 +116,6 @@ private:
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool unsavedChanges = false;
+    bool gridDrawn = false;
     bool outerSizeFitted = false;
 };

@@ -2,6 +2,7 @@
 
 #include "record/UnitRecord.h"
 #include "ui/ClickableImage.h"
+#include "ui/DesignFont.h"
 #include "ui/IconCodes.h"
 
 #include <QPixmap>
@@ -17,9 +18,7 @@ TForm2::TForm2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Select icon"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    setFont(font);
+    setFont(designFont());
     setFixedSize(IconGridSize);
     move(ScreenPosition);
     setCursor(Qt::PointingHandCursor);

@@ -265,8 +265,9 @@ void TestUnit1::captionsAndEntries()
     QCOMPARE(form->Write1->text(), QStringLiteral("Write"));
     QVERIFY(form->Open1->shortcut().isEmpty());
     QVERIFY(form->Write1->shortcut().isEmpty());
-    QCOMPARE(form->OpenDialog1->windowTitle(), QStringLiteral("Open Unit file..."));
-    QCOMPARE(form->OpenDialog1->nameFilters(), QStringList{"ZarnUnitFile(*.wsa)"});
+    QCOMPARE(form->openDialog()->windowTitle(), QStringLiteral("Open Unit file..."));
+    QCOMPARE(form->openDialog()->nameFilters(), QStringList{"ZarnUnitFile(*.wsa)"});
+    QCOMPARE(form->openDialog(), form->OpenDialog1);
 }
 
 void TestUnit1::tabVisitsTheControlsInOrder()

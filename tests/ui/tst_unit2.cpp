@@ -67,6 +67,7 @@ private slots:
     void disabledPreviewDoesNotOpenThePicker();
     void closingOnlyHides();
     void activationRedrawsTheGrid();
+    void hiddenPickerIsDrawnWhenShown();
     void gridTooltipsGiveTheCode();
 
 private:
@@ -239,11 +240,11 @@ void TestUnit2::closingOnlyHides()
 
 void TestUnit2::activationRedrawsTheGrid()
 {
+    form1->Image2Click();
     QImage blank(IconGridSize, QImage::Format_RGB32);
     blank.fill(Qt::black);
     form2->setGrid(blank);
 
-    form1->Image2Click();
     QApplication::setActiveWindow(form2);
     QVERIFY(QTest::qWaitForWindowActive(form2));
     QApplication::setActiveWindow(form1);
@@ -255,6 +256,19 @@ void TestUnit2::activationRedrawsTheGrid()
         const QImage cell = grid.copy(QRect(IconGridPosition(n), IconPictureSize));
         QVERIFY2(cell == asRgb(LoadIconPicture(n)), qPrintable(QString::number(n)));
     }
+}
+
+void TestUnit2::hiddenPickerIsDrawnWhenShown()
+{
+    // Activations while the picker is hidden leave its grid for later; showing it draws it.
+    QImage blank(IconGridSize, QImage::Format_RGB32);
+    blank.fill(Qt::black);
+    form2->setGrid(blank);
+    QApplication::setActiveWindow(form1);
+    QVERIFY(QTest::qWaitForWindowActive(form1));
+    form1->Image2Click();
+    const QImage grid = asRgb(form2->Image1->pixmap().toImage());
+    QCOMPARE(grid.copy(QRect(IconGridPosition(48), IconPictureSize)), asRgb(LoadIconPicture(48)));
 }
 
 void TestUnit2::gridTooltipsGiveTheCode()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds, then measures: start-up to the first shown window and peak memory against a bare Qt
+# window (RUNS runs each, 60 unless set), the editor's own operations in microseconds, and, with
+# valgrind's callgrind, the same in instructions. Windows are drawn on Qt's offscreen platform so
+# that no display is needed and no window manager's timing enters the figures.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_packages "${BUILD_PACKAGES[@]}" valgrind
+build_project "$BUILD"
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+bench="$BUILD/bench"
+sample="$ROOT/examples/sample.wsa"
+quiet() { grep -v -e 'propagateSizeHints' -e 'does not support raise' || true; }
+
+echo "==> Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
+echo "==> Start-up and memory"
+"$bench/bench_startup" "$bench/bench_probe_editor" "$bench/bench_probe_bare" "${RUNS:-60}"
+
+echo "==> Operations, in microseconds"
+"$bench/bench_ops" "$sample" 2>&1 | quiet
+
+echo "==> Instructions (callgrind)"
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null \
+        | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+editor=$(instructions "$bench/bench_probe_editor")
+bare=$(instructions "$bench/bench_probe_bare")
+echo "start-up, editor:      $editor"
+echo "start-up, bare window: $bare"
+echo "start-up ratio:        $(awk "BEGIN { printf \"%.3f\", $editor / $bare }")"
+for op in open write grid; do
+    echo "$op: $(instructions --instr-atstart=no "$bench/bench_ops" "$sample" --callgrind "$op")"
+done

@@ -148,18 +148,18 @@ void TForm1::createControls(QWidget *client)
     auto *digitsOnly
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const NumberBox &spec = NumberBoxes[i];
+        const NumberBox &field = NumberBoxes[i];
         auto *box = new QLineEdit(client);
-        box->setObjectName(QLatin1String(spec.name));
+        box->setObjectName(QLatin1String(field.name));
         box->setGeometry(QRect(NumberBoxPositions[i], NumberBoxSize));
         box->setValidator(digitsOnly);
         box->setToolTip(QStringLiteral("%1: a whole number from 0 to %2")
-                            .arg(QLatin1String(spec.caption))
-                            .arg(spec.maximum));
+                            .arg(QLatin1String(field.caption))
+                            .arg(field.maximum));
         const QRect captionRect(
             box->x(), box->y() - CaptionGap - CaptionHeight, NumberBoxSize.width(), CaptionHeight);
-        makeLabel(QLatin1String(spec.caption), captionRect, box, client)
-            ->setObjectName(QLatin1String(spec.name) + QStringLiteral("Label"));
+        makeLabel(QLatin1String(field.caption), captionRect, box, client)
+            ->setObjectName(QLatin1String(field.name) + QStringLiteral("Label"));
         *boxes[i] = box;
         numberBoxes[i] = box;
     }

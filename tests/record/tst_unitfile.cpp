@@ -1,6 +1,7 @@
 #include "record/UnitFile.h"
 
 #include "record/UnitRecord.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,26 +24,6 @@ QByteArray randomBytes(int size, quint32 seed)
     for (char &c : bytes)
         c = char(random.bounded(256));
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-QByteArray recordBytes()
-{
-    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
 }
 
 bool runningAsRoot()

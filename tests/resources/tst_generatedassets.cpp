@@ -1,5 +1,5 @@
-// The committed pictures and the sample unit file must be exactly what our generator draws, so that every picture in the
-// project is reproducible from our own code.
+// The committed pictures and the sample unit file must be exactly what our generator draws, so that
+// every picture in the project is reproducible from our own code.
 
 #include <QDir>
 #include <QFile>

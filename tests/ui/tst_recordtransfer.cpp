@@ -1,21 +1,12 @@
 #include "ui/RecordTransfer.h"
 
 #include "ui/EditorError.h"
+#include "support/TestFiles.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
-
-QByteArray recordBytes()
-{
-    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
-}
-
-void setRecordBytes(const QByteArray &bytes)
-{
-    std::copy_n(bytes.constData(), UnitRecordSize, UnitRecord.begin());
-}
 
 // Distinct bytes everywhere, so that a field written to the wrong place shows.
 QByteArray patternRecord()

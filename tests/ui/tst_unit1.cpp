@@ -3,6 +3,7 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
 #include "ui/ClickableImage.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,25 +42,6 @@ QByteArray sampleFile()
     word(Field::MovementType, 2);
     word(Field::IconCode, 84);
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putWord(QByteArray &bytes, RecordField field, int value)
-{
-    bytes[int(field.offset)] = char(value >> 8);
-    bytes[int(field.offset) + 1] = char(value);
 }
 
 // The design name of a focused widget: a radio choice stands for its group.

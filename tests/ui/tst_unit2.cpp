@@ -5,6 +5,7 @@
 #include "ui/ClickableImage.h"
 #include "ui/IconCodes.h"
 #include "ui/Unit1.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QAction>
@@ -24,11 +25,6 @@ QByteArray patternFile()
     bytes[int(Field::IconCode.offset)] = char(0x12);
     bytes[int(Field::IconCode.offset) + 1] = char(70); // picture 7, so the preview is enabled
     return bytes;
-}
-
-QByteArray recordBytes()
-{
-    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
 }
 
 // A left click at a point of a widget. QTest treats the point (0, 0) as "the centre", so the
@@ -111,10 +107,7 @@ void TestUnit2::cleanup()
 
 void TestUnit2::openFile(const QByteArray &bytes)
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    writeFile(path, bytes);
     QVERIFY(form1->loadFile(path));
 }
 

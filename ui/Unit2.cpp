@@ -5,6 +5,7 @@
 #include "ui/DesignFont.h"
 #include "ui/IconCodes.h"
 
+#include <QKeyEvent>
 #include <QPixmap>
 
 namespace {
@@ -49,6 +50,16 @@ void TForm2::Image1Click(const QPoint &position)
 {
     if (const std::optional<int> picture = PictureAtGridPoint(position))
         PickIconCell(*picture);
+}
+
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the picker without a pick, as it would a dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm2::PickIconCell(int picture)

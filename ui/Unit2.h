@@ -27,4 +27,7 @@ public:
 
 signals:
     void iconPicked(int picture);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

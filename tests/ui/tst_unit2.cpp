@@ -229,6 +229,9 @@ void TestUnit2::closingOnlyHides()
 
     form1->Image2Click();
     QVERIFY(form2->isVisible());
+    QTest::keyClick(form2, Qt::Key_Escape);
+    QVERIFY(form2->isHidden());
+    QCOMPARE(UnitRecord, UnitRecordBytes{});
 }
 
 void TestUnit2::activationRedrawsTheGrid()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -67,6 +68,7 @@ private slots:
     void controlsSitWhereTheDesignPutsThem();
     void captionsAndEntries();
     void tabVisitsTheControlsInOrder();
+    void menuIsReachableFromTheKeyboard();
     void numberBoxesTakeDigitsOnly_data();
     void numberBoxesTakeDigitsOnly();
     void openEditWriteChangesOnlyTheEditedBytes();
@@ -279,6 +281,21 @@ void TestUnit1::tabVisitsTheControlsInOrder()
         visited << stopName(QApplication::focusWidget());
     }
     QCOMPARE(visited, expected);
+}
+
+void TestUnit1::menuIsReachableFromTheKeyboard()
+{
+    // Alt alone enters the menu bar; Return opens "Unit" and runs its first command, "Open".
+    nextOpenPath = samplePath;
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyPress(focus, Qt::Key_Alt);
+    QTest::keyRelease(focus, Qt::Key_Alt);
+    QTest::keyClick(form->MainMenu1, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(QApplication::activePopupWidget(), form->Unit1);
+    QTest::keyClick(form->Unit1, Qt::Key_Return);
+    QTRY_COMPARE(UnitFileName, samplePath);
+    QCOMPARE(failures, QStringList());
 }
 
 void TestUnit1::numberBoxesTakeDigitsOnly_data()

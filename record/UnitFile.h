@@ -20,12 +20,15 @@ extern QString UnitFileName;
 extern QByteArray UnitFileTail;
 
 // Reads a unit file into UnitRecord and remembers its path and tail. All or nothing: when it
-// throws, UnitRecord, UnitFileTail and UnitFileName are exactly as they were.
+// throws, UnitRecord, UnitFileTail and UnitFileName are exactly as they were. Anything but a
+// regular file is refused, and never blocks the caller.
 void LoadUnitFile(const QString &path);
 
 // Throws UnitFileError saying so when no unit file is open, so there is nowhere to save.
 void RequireOpenUnitFile();
 
-// Writes UnitRecord followed by UnitFileTail to UnitFileName. The file is replaced only once the
-// new contents are complete, so a failed save leaves the previous file intact.
+// Writes UnitRecord followed by UnitFileTail to UnitFileName, keeping the file's mode, owner and
+// group. A file its owner may not write is refused. Normally a complete new file replaces the old
+// one, so a failed save leaves the previous file intact; a file with more than one hard link, or
+// one whose owner a replacement could not keep, is written in place instead.
 void SaveUnitFile();

@@ -1,6 +1,8 @@
 #include "record/UnitFile.h"
 
 #include "record/UnitRecord.h"
+#include "support/ChildProcess.h"
+#include "support/FaultInjection.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -10,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +30,6 @@ QByteArray randomBytes(int size, quint32 seed)
     for (char &c : bytes)
         c = char(random.bounded(256));
     return bytes;
-}
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 // Caps the size of any file this process writes, as a full disk would, until it goes away.
@@ -68,13 +69,18 @@ private slots:
     void saveWritesTheEditedRecordAndKeepsTheTail();
     void failedLoadChangesNothing_data();
     void failedLoadChangesNothing();
-    void readOnlyFileLoads();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
     void saveWithNoFileOpenWritesNothing();
-    void saveKeepsPermissions();
     void saveThroughSymlinkWritesTheTarget();
-    void killedSaveLeavesOldOrNewFile();
+    void saveKeepsTheModeExactly_data();
+    void saveKeepsTheModeExactly();
+    void saveKeepsOwnerAndLinks_data();
+    void saveKeepsOwnerAndLinks();
+    void injectedFailuresAreReported_data();
+    void injectedFailuresAreReported();
+    void loadNeverBlocksOnASwappedInFifo();
+    void killedSaveLeavesOneOfTwoWholeSaves();
 
 private:
     // A loaded, known state that a failing call must leave untouched.
@@ -88,6 +94,11 @@ private:
 void TestUnitFile::init()
 {
     QVERIFY(dir.isValid());
+    // Unprivileged children must reach the folders made inside.
+    QVERIFY(QFile::setPermissions(dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
     UnitRecord.fill(0);
     UnitFileName.clear();
     UnitFileTail.clear();
@@ -197,10 +208,19 @@ void TestUnitFile::failedLoadChangesNothing()
     } else if (kind == "dangling") {
         QVERIFY(QFile::link(dir.filePath("nowhere.wsa"), path));
     } else if (kind == "unreadable") {
-        if (runningAsRoot())
-            QSKIP("root reads any file; an unreadable file cannot be made here");
         writeFile(path, randomBytes(92, 6));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        // Root reads any file, so an ordinary user tries it.
+        const QString message = runInChild(true, 022, [&] {
+            try {
+                LoadUnitFile(path);
+                return QStringLiteral("loaded");
+            } catch (const UnitFileError &error) {
+                return QString::fromStdString(error.what());
+            }
+        });
+        QCOMPARE(message, "Cannot open \"" + path + "\": " + reason);
+        return;
     }
 
     try {
@@ -214,23 +234,6 @@ void TestUnitFile::failedLoadChangesNothing()
     QCOMPARE(recordBytes(), recordBefore);
     QCOMPARE(UnitFileTail, tailBefore);
     QCOMPARE(UnitFileName, knownPath);
-}
-
-void TestUnitFile::readOnlyFileLoads()
-{
-    const QString path = dir.filePath("readonly.wsa");
-    const QByteArray original = randomBytes(92, 8);
-    writeFile(path, original);
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-
-    LoadUnitFile(path);
-    QCOMPARE(recordBytes(), original);
-
-    if (runningAsRoot())
-        QSKIP("root may write a read-only file; failedSaveKeepsTheOldFile covers failing saves");
-    PutRecordWord(1, Field::Cost.offset);
-    QVERIFY_THROWS_EXCEPTION(UnitFileError, SaveUnitFile());
-    QCOMPARE(readFile(path), original);
 }
 
 void TestUnitFile::failedSaveKeepsTheOldFile_data()
@@ -308,22 +311,6 @@ void TestUnitFile::saveWithNoFileOpenWritesNothing()
     QCOMPARE(QDir::current().entryList(QDir::Files), before);
 }
 
-void TestUnitFile::saveKeepsPermissions()
-{
-    const QString path = dir.filePath("perm.wsa");
-    writeFile(path, randomBytes(92, 10));
-    const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                             | QFileDevice::ReadGroup | QFileDevice::ReadOther
-                             | QFileDevice::ExeOwner;
-    QVERIFY(QFile::setPermissions(path, permissions));
-
-    LoadUnitFile(path);
-    SaveUnitFile();
-    QCOMPARE(QFile::permissions(path)
-                 & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
-             permissions);
-}
-
 void TestUnitFile::saveThroughSymlinkWritesTheTarget()
 {
     const QString target = dir.filePath("target.wsa");
@@ -340,21 +327,323 @@ void TestUnitFile::saveThroughSymlinkWritesTheTarget()
     QCOMPARE(readFile(target), recordBytes());
 }
 
-// A whole save of the save loop: the record all one non-zero byte value, then the tail.
-static bool isWholeSave(const QByteArray &bytes, const QByteArray &tail)
+namespace {
+
+// What a save may change or keep about a file.
+struct FileState
 {
-    if (bytes.size() != qsizetype(UnitRecordSize) + tail.size() || !bytes.endsWith(tail))
-        return false;
-    const char value = bytes[0];
-    return value != 0 && bytes.count(value) >= qsizetype(UnitRecordSize);
+    QByteArray bytes;
+    mode_t mode = 0; // the twelve permission bits
+    uid_t user = 0;
+    gid_t group = 0;
+    ino_t inode = 0;
+};
+
+FileState stateOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {readFile(path), mode_t(st.st_mode & 07777), st.st_uid, st.st_gid, st.st_ino};
 }
 
-void TestUnitFile::killedSaveLeavesOldOrNewFile()
+gid_t groupOf(uid_t user)
 {
-    // A process saving in a loop is killed at random moments; whenever it dies, the file must hold
-    // one whole save, never a mix or a short file. The temporary file has no name while it is
-    // written, so the only thing a kill can leave beside the unit file is a finished copy, in
-    // the instant between giving it a name and renaming it over the unit file.
+    return user == NobodyId ? gid_t(NobodyId) : ::getegid();
+}
+
+// A fresh folder owned by user, with the given mode.
+QString makeFolder(const QTemporaryDir &parent, const QString &name, uid_t user, mode_t mode)
+{
+    const QString path = parent.filePath(name);
+    const QByteArray native = QFile::encodeName(path);
+    if (!QDir().mkpath(path) || ::chown(native.constData(), user, groupOf(user)) != 0
+        || ::chmod(native.constData(), mode) != 0) {
+        qWarning("cannot make the folder %s", native.constData());
+    }
+    return path;
+}
+
+bool makeFile(const QString &path, const QByteArray &bytes, uid_t user, mode_t mode)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), user, groupOf(user)) == 0
+           && ::chmod(native.constData(), mode) == 0;
+}
+
+// Cost is the word at offset 22.
+constexpr int CostOffset = 22;
+
+QByteArray withCost(QByteArray bytes, int high, int low)
+{
+    bytes[CostOffset] = char(high);
+    bytes[CostOffset + 1] = char(low);
+    return bytes;
+}
+
+// Loads the file, sets Cost to 0x1234 and saves: "saved", or the error's message.
+QString loadEditSave(const QString &path)
+{
+    try {
+        LoadUnitFile(path);
+        PutRecordWord(0x1234, CostOffset);
+        SaveUnitFile();
+        return QStringLiteral("saved");
+    } catch (const UnitFileError &error) {
+        return QString::fromStdString(error.what());
+    }
+}
+
+QString octal(mode_t mode)
+{
+    return QStringLiteral("0%1").arg(mode, 3, 8, QLatin1Char('0'));
+}
+
+} // namespace
+
+void TestUnitFile::saveKeepsTheModeExactly_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("unprivileged");
+
+    for (int mode : {0640, 0600, 0644, 0664, 0666, 0755, 0604, 0444, 0400, 0440, 0555}) {
+        for (int mask : {022, 077}) {
+            for (bool unprivileged : {false, true}) {
+                QTest::addRow("%s umask %s %s",
+                              qPrintable(octal(mode_t(mode))),
+                              qPrintable(octal(mode_t(mask))),
+                              unprivileged ? "unprivileged" : "root")
+                    << mode << mask << unprivileged;
+            }
+        }
+    }
+}
+
+void TestUnitFile::saveKeepsTheModeExactly()
+{
+    QFETCH(int, mode);
+    QFETCH(int, mask);
+    QFETCH(bool, unprivileged);
+    if (!unprivileged && !runningAsRoot())
+        QSKIP("saving as root needs root");
+
+    const uid_t user = actorUser(unprivileged);
+    const QString folder
+        = makeFolder(dir, QString::fromLatin1(QTest::currentDataTag()), user, 0755);
+    const QString path = folder + "/unit.wsa";
+    const QByteArray original = randomBytes(100, 21);
+    QVERIFY(makeFile(path, original, user, mode_t(mode)));
+
+    const QString report
+        = runInChild(unprivileged, mode_t(mask), [&] { return loadEditSave(path); });
+
+    const bool readOnly = (mode & 0200) == 0;
+    const FileState after = stateOf(path);
+    if (readOnly) {
+        QCOMPARE(report, "Cannot write \"" + path + "\": The file is read-only");
+        QCOMPARE(after.bytes, original);
+    } else {
+        QCOMPARE(report, QStringLiteral("saved"));
+        QCOMPARE(after.bytes, withCost(original, 0x12, 0x34));
+    }
+    QCOMPARE(octal(after.mode), octal(mode_t(mode)));
+    QCOMPARE(after.user, user);
+    QCOMPARE(after.group, groupOf(user));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"unit.wsa"});
+}
+
+void TestUnitFile::saveKeepsOwnerAndLinks_data()
+{
+    QTest::addColumn<bool>("unprivileged"); // who saves
+    QTest::addColumn<bool>("fileIsOthers"); // the file belongs to the other of root and 65534
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<bool>("inPlace"); // the file keeps its inode
+
+    QTest::newRow("root saves another user's file")
+        << false << true << 0755 << 0640 << false << false;
+    QTest::newRow("two hard links, root") << false << false << 0755 << 0644 << true << true;
+    QTest::newRow("two hard links, unprivileged") << true << false << 0755 << 0600 << true << true;
+    QTest::newRow("owner cannot be kept: another's file in a sticky folder")
+        << true << true << 01777 << 0666 << false << true;
+    QTest::newRow("folder not writable: direct write")
+        << true << false << 0555 << 0644 << false << true;
+}
+
+void TestUnitFile::saveKeepsOwnerAndLinks()
+{
+    QFETCH(bool, unprivileged);
+    QFETCH(bool, fileIsOthers);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(bool, hardLink);
+    QFETCH(bool, inPlace);
+    if (!runningAsRoot() && (fileIsOthers || !unprivileged))
+        QSKIP("a file of another user, or saving as root, needs root");
+
+    const uid_t saver = actorUser(unprivileged);
+    const uid_t owner = fileIsOthers ? (unprivileged ? 0 : NobodyId) : saver;
+    // The folder belongs to whoever must not be its owner for the case: root for a sticky
+    // shared folder or one the saver cannot write, the saver otherwise.
+    const uid_t folderOwner = folderMode == 0755 ? saver : 0;
+    const QString folder = makeFolder(dir,
+                                      QString::fromLatin1(QTest::currentDataTag()),
+                                      runningAsRoot() ? folderOwner : saver,
+                                      0755);
+    const QString path = folder + "/unit.wsa";
+    const QString link = folder + "/other name.wsa";
+    const QByteArray original = randomBytes(96, 22);
+    QVERIFY(makeFile(path, original, owner, mode_t(fileMode)));
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()),
+                 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const FileState before = stateOf(path);
+
+    const QString report = runInChild(unprivileged, 022, [&] { return loadEditSave(path); });
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    QCOMPARE(report, QStringLiteral("saved"));
+    const FileState after = stateOf(path);
+    QCOMPARE(after.bytes, withCost(original, 0x12, 0x34));
+    QCOMPARE(octal(after.mode), octal(mode_t(fileMode)));
+    QCOMPARE(after.user, owner);
+    QCOMPARE(after.group, groupOf(owner));
+    QCOMPARE(after.inode == before.inode, inPlace);
+    if (hardLink)
+        QCOMPARE(readFile(link), after.bytes);
+    QStringList expected{"unit.wsa"};
+    if (hardLink)
+        expected.prepend("other name.wsa");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             expected);
+}
+
+void TestUnitFile::injectedFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("hardLink"); // a second link makes the save go in place
+
+    QTest::newRow("fsync fails") << "fsync" << false;
+    QTest::newRow("fsync fails in place") << "fsync" << true;
+    QTest::newRow("final rename fails") << "rename" << false;
+}
+
+void TestUnitFile::injectedFailuresAreReported()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, hardLink);
+
+    QTemporaryDir unitDir(dir.filePath("units-XXXXXX"));
+    QVERIFY(unitDir.isValid());
+    const QString path = unitDir.filePath("trike.wsa");
+    const QByteArray original = randomBytes(100, 23);
+    writeFile(path, original);
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
+                 0);
+    LoadUnitFile(path);
+    PutRecordWord(0x4321, CostOffset);
+    const QByteArray edited = recordBytes();
+
+    QString message;
+    {
+        FaultInjection::Fault fault(call == "fsync" ? FaultInjection::failFsync
+                                                    : FaultInjection::failRename);
+        try {
+            SaveUnitFile();
+        } catch (const UnitFileError &error) {
+            message = QString::fromStdString(error.what());
+        }
+    }
+
+    QCOMPARE(message, "Cannot write \"" + path + "\": Input/output error");
+    QCOMPARE(recordBytes(), edited); // the edit is kept for another try
+    if (!hardLink) {
+        // Not replaced, and nothing left beside it.
+        QCOMPARE(readFile(path), original);
+        QCOMPARE(
+            QDir(unitDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"trike.wsa"});
+    }
+    SaveUnitFile();
+    QCOMPARE(readFile(path), withCost(original, 0x43, 0x21));
+}
+
+void TestUnitFile::loadNeverBlocksOnASwappedInFifo()
+{
+    // Another program keeps renaming a FIFO and a regular file over the path while loads run.
+    // A load that judged the path and then opened it would one day open the FIFO and wait for
+    // a writer forever; the loads run in a child, so that such a hang fails the test.
+    QTemporaryDir raceDir(dir.filePath("race-XXXXXX"));
+    QVERIFY(raceDir.isValid());
+    const QByteArray path = QFile::encodeName(raceDir.filePath("swapped.wsa"));
+    const QByteArray fifo = QFile::encodeName(raceDir.filePath("fifo"));
+    const QByteArray regular = QFile::encodeName(raceDir.filePath("regular"));
+    const QByteArray contents = randomBytes(92, 24);
+    writeFile(QFile::decodeName(path), contents);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        while (!stop) {
+            if (swaps % 2 == 0) {
+                ::mkfifo(fifo.constData(), 0600);
+                ::rename(fifo.constData(), path.constData());
+            } else {
+                const int fd = ::open(regular.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) {
+                    (void)!::write(fd, contents.constData(), size_t(contents.size()));
+                    ::close(fd);
+                }
+                ::rename(regular.constData(), path.constData());
+            }
+            ++swaps;
+        }
+    });
+
+    QProcess loads;
+    loads.start(FILEHELPER, {"loads", QFile::decodeName(path), "3000"});
+    const bool finished = loads.waitForFinished(300000); // far above the expected few seconds
+    stop = true;
+    swapper.join();
+    if (!finished) {
+        loads.kill();
+        loads.waitForFinished();
+        QFAIL("a load blocked on the FIFO");
+    }
+    QCOMPARE(loads.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(loads.exitCode() == 0, loads.readAllStandardError().constData());
+    qInfo("%s while the path was swapped %d times",
+          loads.readAllStandardOutput().trimmed().constData(),
+          swaps.load());
+}
+
+// Save number n (from 1) of the helper's loop that started at start: its record is one byte
+// value throughout, then the tail.
+static QByteArray helperSave(int start, int n, const QByteArray &tail)
+{
+    return QByteArray(UnitRecordSize, char((start + n - 1) % 255 + 1)) + tail;
+}
+
+void TestUnitFile::killedSaveLeavesOneOfTwoWholeSaves()
+{
+    // A child saves in a loop and writes one byte after each completed save. Each round waits
+    // for one to three completed saves, then kills the child at a random moment in the saves
+    // that follow. Having counted n completed saves, the file must hold save n or save n + 1
+    // whole, never a mix or a short file, however fast or busy the machine is. The only thing a
+    // kill may leave beside the unit file is the finished copy of save n + 1, in the instant
+    // between giving the unnamed temporary file a name and renaming it over the unit file.
     QTemporaryDir killDir(dir.filePath("kills-XXXXXX"));
     QVERIFY(killDir.isValid());
     const QString path = killDir.filePath("killed.wsa");
@@ -362,45 +651,55 @@ void TestUnitFile::killedSaveLeavesOldOrNewFile()
     writeFile(path, QByteArray(UnitRecordSize, 0x11) + tail);
 
     QRandomGenerator random(4242);
-    const int rounds = 300;
-    int changed = 0; // rounds in which a save completed before the kill
+    const int rounds = 1000;
+    int afterSaveN = 0;
+    int afterSaveNext = 0;
     int leftovers = 0;
     for (int round = 0; round < rounds; ++round) {
-        const QByteArray before = readFile(path);
+        const int start = (round * 37) % 255;
         QProcess child;
-        child.start(SAVELOOP, {path, QString::number(round * 37)});
-        QVERIFY(child.waitForReadyRead(10000));
-        QCOMPARE(child.readLine(), QByteArray("loaded\n"));
-        ::usleep(random.bounded(5000u));
+        child.start(FILEHELPER, {"saves", path, QString::number(start)});
+        const int wanted = 1 + int(random.bounded(3u));
+        QByteArray out;
+        while (out.count('+') < wanted) {
+            QVERIFY2(child.waitForReadyRead(60000), "the save loop stopped saving");
+            out += child.readAllStandardOutput();
+        }
+        ::usleep(random.bounded(2000u)); // a random moment in a later save, not a wait
         ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        out += child.readAllStandardOutput();
+        QVERIFY(out.startsWith("loaded\n"));
 
+        const int n = int(out.count('+'));
         const QByteArray after = readFile(path);
-        QVERIFY2(
-            isWholeSave(after, tail),
-            qPrintable(
-                QStringLiteral("round %1: %2 bytes, mixed or short").arg(round).arg(after.size())));
-        changed += after != before;
-        const QStringList left
-            = QDir(killDir.path())
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString &name : left) {
+        const QByteArray saveN = helperSave(start, n, tail);
+        const QByteArray saveNext = helperSave(start, n + 1, tail);
+        QVERIFY2(after == saveN || after == saveNext,
+                 qPrintable(QStringLiteral("round %1, %2 saves: %3 bytes, not save %2 or %4")
+                                .arg(round)
+                                .arg(n)
+                                .arg(after.size())
+                                .arg(n + 1)));
+        ++(after == saveN ? afterSaveN : afterSaveNext);
+
+        for (const QString &name :
+             QDir(killDir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (name == "killed.wsa")
                 continue;
-            // Only the moment between linking the finished temporary file under a name and
-            // renaming it over the unit file can leave one; it holds a whole save.
             QVERIFY2(name.startsWith("killed.wsa."), qPrintable(name));
-            QVERIFY(isWholeSave(readFile(killDir.filePath(name)), tail));
+            QCOMPARE(readFile(killDir.filePath(name)), saveNext);
             QVERIFY(QFile::remove(killDir.filePath(name)));
             ++leftovers;
         }
     }
-    // Enough kills must land while saves are under way, or the test proves little.
-    QVERIFY2(changed > rounds / 4, qPrintable(QString::number(changed)));
-    qInfo("%d of %d kills came after one save or more; %d left a finished temporary file",
-          changed,
+    qInfo("%d kills: %d left the last completed save, %d the save under way complete; "
+          "%d left a finished copy beside the file",
           rounds,
+          afterSaveN,
+          afterSaveNext,
           leftovers);
 }
 

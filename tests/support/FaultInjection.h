@@ -1,0 +1,29 @@
+#pragma once
+
+// Makes chosen system calls fail for the program that links FaultInjection.cpp, as a failing
+// disk or file system would. The calls are the process's own fsync, rename and renameat2, which
+// take the place of the C library's for every caller, Qt included.
+
+#include <atomic>
+
+namespace FaultInjection {
+inline std::atomic<bool> failFsync{false};  // fsync and fdatasync fail with EIO
+inline std::atomic<bool> failRename{false}; // rename and renameat2 fail with EIO
+
+// Sets one fault for as long as it lives.
+class Fault
+{
+public:
+    explicit Fault(std::atomic<bool> &flag)
+        : flag(flag)
+    {
+        flag = true;
+    }
+    ~Fault() { flag = false; }
+    Fault(const Fault &) = delete;
+    Fault &operator=(const Fault &) = delete;
+
+private:
+    std::atomic<bool> &flag;
+};
+} // namespace FaultInjection

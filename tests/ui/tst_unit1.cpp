@@ -486,6 +486,9 @@ void TestUnit1::failedWrite_data()
     QTest::newRow("file became a folder") << "folder"
                                           << "Cannot write \""
                                           << "LabeledEdit1";
+    QTest::newRow("read-only file") << "read-only"
+                                    << "\": The file is read-only"
+                                    << "LabeledEdit1";
 }
 
 void TestUnit1::failedWrite()
@@ -509,6 +512,8 @@ void TestUnit1::failedWrite()
     } else if (fault == "folder") {
         QVERIFY(QFile::remove(samplePath));
         QVERIFY(QDir().mkdir(samplePath));
+    } else if (fault == "read-only") {
+        QVERIFY(QFile::setPermissions(samplePath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QStringList filesBefore = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     const QByteArray recordBefore(reinterpret_cast<const char *>(UnitRecord.data()),
@@ -522,14 +527,19 @@ void TestUnit1::failedWrite()
     QCOMPARE(cost->text(), costText);
     QVERIFY(form->hasUnsavedChanges());
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
-    if (fault != "folder") { // a failing box stops the write before anything is stored
+    const bool diskFault = fault == "folder" || fault == "read-only";
+    if (!diskFault) { // a failing box stops the write before anything is stored
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize),
                  recordBefore);
     }
     if (fault != "no file" && fault != "folder")
         QCOMPARE(readFile(samplePath), sampleFile());
-    if (fault == "folder") { // once the fault is gone, the same edit writes
-        QVERIFY(QDir().rmdir(samplePath));
+    if (diskFault) { // once the fault is gone, the same edit writes
+        if (fault == "folder")
+            QVERIFY(QDir().rmdir(samplePath));
+        else
+            QVERIFY(QFile::setPermissions(samplePath,
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         form->Write1->trigger();
         QCOMPARE(failures.size(), 1);
         QByteArray expected = sampleFile();

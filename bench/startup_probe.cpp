@@ -1,11 +1,10 @@
-// Start-up probe: starts either the editor (its two windows, as main() does) or, built with
+// Start-up probe: starts either the editor (through the start-up that main() runs) or, built with
 // ZARN_BARE_WINDOW, a bare Qt main window of the same size with one menu. At the main window's
 // first paint it prints its peak resident memory in KiB on one line and quits, so that
 // bench_startup can time a start-up to the first shown window from the outside.
 
 #ifndef ZARN_BARE_WINDOW
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/StartUp.h"
 #else
 #include <QMainWindow>
 #include <QMenuBar>
@@ -13,7 +12,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -60,12 +58,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     FirstPaint probe;
 #ifndef ZARN_BARE_WINDOW
-    app.setWindowIcon(QIcon(QStringLiteral(":/app/ZarnUnitEditor.png")));
-    TForm1 Form1;
-    TForm2 Form2;
-    Form1.setIconPicker(&Form2);
-    Form1.installEventFilter(&probe);
-    Form1.show();
+    // The first paint comes from the event loop, after the filter is in place.
+    const std::unique_ptr<EditorWindows> editor = StartEditor();
+    editor->Form1.installEventFilter(&probe);
 #else
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));

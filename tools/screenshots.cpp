@@ -3,13 +3,10 @@
 //
 // Usage: screenshots UNIT_FILE OUTPUT_FOLDER
 
-#include "ui/ClickableImage.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/StartUp.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QScreen>
 #include <QTimer>
 
@@ -47,18 +44,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: screenshots UNIT_FILE OUTPUT_FOLDER\n");
         return 2;
     }
-    app.setWindowIcon(QIcon(QStringLiteral(":/app/ZarnUnitEditor.png")));
     const QString unitFile = QFile::decodeName(argv[1]);
     const QDir out(QFile::decodeName(argv[2]));
 
-    TForm1 form1;
-    TForm2 form2;
-    form1.setIconPicker(&form2);
+    const std::unique_ptr<EditorWindows> editor = StartEditor();
+    TForm1 &form1 = editor->Form1;
+    TForm2 &form2 = editor->Form2;
     form1.showFailure = [](const QString &message) {
         std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
         QCoreApplication::exit(1);
     };
-    form1.show();
     if (!form1.loadFile(unitFile))
         return 1;
 

@@ -94,14 +94,12 @@ private:
 void TestUnitFile::init()
 {
     QVERIFY(dir.isValid());
+    resetUnitState();
     // Unprivileged children must reach the folders made inside.
     QVERIFY(QFile::setPermissions(dir.path(),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
                                       | QFileDevice::ExeOther));
-    UnitRecord.fill(0);
-    UnitFileName.clear();
-    UnitFileTail.clear();
 }
 
 void TestUnitFile::loadKnownFile()
@@ -194,43 +192,27 @@ void TestUnitFile::failedLoadChangesNothing()
     const QByteArray recordBefore = recordBytes();
     const QByteArray tailBefore = UnitFileTail;
 
-    QString path = dir.filePath("bad " + kind.section(':', 0, 0) + ".wsa");
-    if (kind == "missing") {
-        // Nothing to create.
-    } else if (kind.startsWith("short:")) {
-        writeFile(path, randomBytes(kind.section(':', 1).toInt(), 5));
-    } else if (kind == "folder") {
-        QVERIFY(QDir(dir.path()).mkdir(path.section('/', -1)));
-    } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind == "device") {
+    QString path = makeBadPath(dir.path(), kind);
+    if (kind == "device") {
         path = "/dev/null";
-    } else if (kind == "dangling") {
-        QVERIFY(QFile::link(dir.filePath("nowhere.wsa"), path));
     } else if (kind == "unreadable") {
         writeFile(path, randomBytes(92, 6));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
         // Root reads any file, so an ordinary user tries it.
         const QString message = runInChild(true, 022, [&] {
-            try {
+            return messageOf([&] {
                 LoadUnitFile(path);
-                return QStringLiteral("loaded");
-            } catch (const UnitFileError &error) {
-                return QString::fromStdString(error.what());
-            }
+            });
         });
         QCOMPARE(message, "Cannot open \"" + path + "\": " + reason);
         return;
     }
 
-    try {
+    const QString message = messageOf([&] {
         LoadUnitFile(path);
-        QFAIL("the load should have failed");
-    } catch (const UnitFileError &error) {
-        const QString message = QString::fromStdString(error.what());
-        QVERIFY2(message.contains('"' + QDir::toNativeSeparators(path) + '"'), qPrintable(message));
-        QVERIFY2(message.contains(reason), qPrintable(message));
-    }
+    });
+    QVERIFY2(message.contains('"' + QDir::toNativeSeparators(path) + '"'), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
     QCOMPARE(recordBytes(), recordBefore);
     QCOMPARE(UnitFileTail, tailBefore);
     QCOMPARE(UnitFileName, knownPath);
@@ -264,26 +246,18 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     const QByteArray edited = recordBytes();
 
     QString message;
-    auto save = [&] {
-        try {
-            SaveUnitFile();
-        } catch (const UnitFileError &error) {
-            message = QString::fromStdString(error.what());
-        }
-    };
     if (fault == "disk full") {
         FileSizeLimit limit(50);
-        save();
+        message = messageOf(SaveUnitFile);
     } else if (fault == "folder removed") {
         QVERIFY(unitDir.remove());
-        save();
+        message = messageOf(SaveUnitFile);
     } else if (fault == "file became a folder") {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
-        save();
+        message = messageOf(SaveUnitFile);
     }
 
-    QVERIFY2(!message.isEmpty(), "the save should have failed");
     QVERIFY2(message.startsWith("Cannot write \"" + QDir::toNativeSeparators(path) + "\": "),
              qPrintable(message));
     QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
@@ -302,12 +276,9 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
 void TestUnitFile::saveWithNoFileOpenWritesNothing()
 {
     const QStringList before = QDir::current().entryList(QDir::Files);
-    try {
-        SaveUnitFile();
-        QFAIL("the save should have failed");
-    } catch (const UnitFileError &error) {
-        QVERIFY2(QString(error.what()).contains("No unit file is open"), error.what());
-    }
+    QCOMPARE(messageOf(SaveUnitFile),
+             QStringLiteral("No unit file is open, so there is nowhere to write. "
+                            "Open a unit file first."));
     QCOMPARE(QDir::current().entryList(QDir::Files), before);
 }
 
@@ -390,14 +361,12 @@ QByteArray withCost(QByteArray bytes, int high, int low)
 // Loads the file, sets Cost to 0x1234 and saves: "saved", or the error's message.
 QString loadEditSave(const QString &path)
 {
-    try {
+    const QString message = messageOf([&] {
         LoadUnitFile(path);
         PutRecordWord(0x1234, CostOffset);
         SaveUnitFile();
-        return QStringLiteral("saved");
-    } catch (const UnitFileError &error) {
-        return QString::fromStdString(error.what());
-    }
+    });
+    return message == QLatin1String("<no failure>") ? QStringLiteral("saved") : message;
 }
 
 QString octal(mode_t mode)
@@ -560,11 +529,7 @@ void TestUnitFile::injectedFailuresAreReported()
     {
         FaultInjection::Fault fault(call == "fsync" ? FaultInjection::failFsync
                                                     : FaultInjection::failRename);
-        try {
-            SaveUnitFile();
-        } catch (const UnitFileError &error) {
-            message = QString::fromStdString(error.what());
-        }
+        message = messageOf(SaveUnitFile);
     }
 
     QCOMPARE(message, "Cannot write \"" + path + "\": Input/output error");

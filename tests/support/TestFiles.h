@@ -1,14 +1,20 @@
 #pragma once
 
-// Small helpers the tests share: whole files in and out, and UnitRecord as bytes.
+// Small helpers the tests share: whole files in and out, UnitRecord as bytes, the state of a
+// fresh start, paths that no load accepts, and the message of an expected failure.
 
+#include "record/UnitFile.h"
 #include "record/UnitRecord.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <algorithm>
+#include <exception>
+
+#include <sys/stat.h>
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -39,4 +45,44 @@ inline void putWord(QByteArray &bytes, RecordField field, int value)
 {
     bytes[qsizetype(field.offset)] = char(value >> 8);
     bytes[qsizetype(field.offset) + 1] = char(value);
+}
+
+// UnitRecord, UnitFileName and UnitFileTail as at start-up.
+inline void resetUnitState()
+{
+    UnitRecord.fill(0);
+    UnitFileName.clear();
+    UnitFileTail.clear();
+}
+
+// The message of the failure that call throws, or a marker that no message equals.
+template<typename Call>
+QString messageOf(Call call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return QString::fromStdString(error.what());
+    }
+    return QStringLiteral("<no failure>");
+}
+
+// Makes, in folder, a path of a kind that no load accepts, and gives it: "missing", "short:N"
+// (a file of N bytes), "folder", "fifo", "dangling" (a symbolic link to nothing), or a device's
+// own path such as "/dev/zero".
+inline QString makeBadPath(const QString &folder, const QString &kind)
+{
+    if (kind.startsWith(QLatin1String("/dev/")))
+        return kind;
+    const QString path = QDir(folder).filePath("bad " + kind.section(':', 0, 0) + ".wsa");
+    if (kind.startsWith(QLatin1String("short:"))) {
+        writeFile(path, QByteArray(kind.section(':', 1).toInt(), char(0x5A)));
+    } else if (kind == QLatin1String("folder")) {
+        QDir().mkdir(path);
+    } else if (kind == QLatin1String("fifo")) {
+        ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    } else if (kind == QLatin1String("dangling")) {
+        QFile::link(QDir(folder).filePath("nowhere.wsa"), path);
+    }
+    return path;
 }

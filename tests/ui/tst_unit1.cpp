@@ -99,9 +99,7 @@ private:
 
 void TestUnit1::init()
 {
-    UnitRecord.fill(0);
-    UnitFileName.clear();
-    UnitFileTail.clear();
+    resetUnitState();
     failures.clear();
     answers.clear();
     questions = 0;
@@ -691,16 +689,8 @@ void TestUnit1::specialFilesAreRefused()
     QFETCH(QString, kind);
     QFETCH(QString, reason);
 
-    QString path = dir->filePath(kind + ".wsa");
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else if (kind.startsWith("/dev/")) {
-        path = kind;
-    } else if (kind == "folder") {
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == "dangling") {
-        QVERIFY(QFile::link(dir->filePath("gone.wsa"), path));
-    } else if (kind == "name") {
+    QString path = makeBadPath(dir->path(), kind);
+    if (kind == "name") {
         // Not refused at all: such a name opens and writes like any other.
         path = dir->filePath(QStringLiteral("Einheit Ünter ñ 単位 %1.wsa").arg(QChar(0x263A)));
         writeFile(path, sampleFile());

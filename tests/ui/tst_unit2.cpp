@@ -78,9 +78,7 @@ private:
 
 void TestUnit2::init()
 {
-    UnitRecord.fill(0);
-    UnitFileName.clear();
-    UnitFileTail.clear();
+    resetUnitState();
     failures.clear();
     dir = std::make_unique<QTemporaryDir>();
     path = dir->filePath("unit.wsa");

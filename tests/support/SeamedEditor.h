@@ -1,0 +1,53 @@
+#pragma once
+
+// The main window with its three seams replaced, so that no dialog has to be driven: Open
+// takes nextOpenPath as the chosen file, failures are collected in order, and the question
+// about unsaved changes takes the queued answers in turn (Cancel when none are left).
+
+#include "record/UnitFile.h"
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QStringList>
+
+class SeamedEditor
+{
+public:
+    explicit SeamedEditor(TForm1 &form)
+        : form(form)
+    {
+        form.showFailure = [this](const QString &message) {
+            failures << message;
+        };
+        form.chooseUnitFile = [this] {
+            return nextOpenPath;
+        };
+        form.askAboutChanges = [this](bool) {
+            ++questions;
+            return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
+        };
+    }
+
+    // "Unit" › "Open" of path; true when it opened with nothing reported.
+    bool open(const QString &path)
+    {
+        nextOpenPath = path;
+        const qsizetype before = failures.size();
+        form.Open1->trigger();
+        return failures.size() == before && UnitFileName == path;
+    }
+
+    // "Unit" › "Write"; true when nothing was reported.
+    bool write()
+    {
+        const qsizetype before = failures.size();
+        form.Write1->trigger();
+        return failures.size() == before;
+    }
+
+    TForm1 &form;
+    QStringList failures;
+    QString nextOpenPath;
+    QList<TForm1::ChangesAnswer> answers;
+    int questions = 0;
+};

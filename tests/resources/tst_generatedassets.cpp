@@ -27,6 +27,30 @@ static QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Empty when the committed file is what the program makes; otherwise one line that says which
+// file differs, where, and how to restore or remake it.
+static QString difference(const QString &committed,
+                          const QString &made,
+                          const QString &shownName,
+                          const QString &remake)
+{
+    const QByteArray expected = readAll(made);
+    const QByteArray actual = readAll(committed);
+    if (actual == expected)
+        return QString();
+    qsizetype at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    return QStringLiteral("%1 is not what the program makes (%2 bytes, %3 expected; first "
+                          "difference at byte %4). Restore it with \"git checkout -- %1\", or, "
+                          "if the change is meant, remake it with \"%5\".")
+        .arg(shownName)
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(remake);
+}
+
 void TestGeneratedAssets::initTestCase()
 {
     QVERIFY(generated.isValid());
@@ -50,14 +74,22 @@ void TestGeneratedAssets::committedFileMatchesGenerator_data()
 void TestGeneratedAssets::committedFileMatchesGenerator()
 {
     QFETCH(QString, name);
-    QCOMPARE(readAll(QDir(RESOURCES_DIR).filePath(name)), readAll(generated.filePath(name)));
+    const QString problem = difference(QDir(RESOURCES_DIR).filePath(name),
+                                       generated.filePath(name),
+                                       "resources/" + name,
+                                       "build/tools/makeicons resources");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestGeneratedAssets::sampleMatchesGenerator()
 {
     const QString sample = generated.filePath("sample.wsa");
     QCOMPARE(QProcess::execute(MAKESAMPLE, {sample}), 0);
-    QCOMPARE(readAll(SAMPLE_FILE), readAll(sample));
+    const QString problem = difference(SAMPLE_FILE,
+                                       sample,
+                                       "examples/sample.wsa",
+                                       "build/tools/makesample examples/sample.wsa");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedAssets)

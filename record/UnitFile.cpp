@@ -29,7 +29,7 @@ const char *const FolderReason = "Is a folder, not a unit file";
 {
     const QString message = QStringLiteral("Cannot %1 \"%2\": %3")
                                 .arg(QLatin1String(verb), QDir::toNativeSeparators(path), reason);
-    throw UnitFileError(message.toStdString());
+    throw UnitFileError(message);
 }
 
 QString byteCount(qint64 n)
@@ -253,8 +253,8 @@ void LoadUnitFile(const QString &path)
 void RequireOpenUnitFile()
 {
     if (UnitFileName.isEmpty()) {
-        throw UnitFileError("No unit file is open, so there is nowhere to write. "
-                            "Open a unit file first.");
+        throw UnitFileError(QStringLiteral("No unit file is open, so there is nowhere to write. "
+                                           "Open a unit file first."));
     }
 }
 

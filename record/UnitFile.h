@@ -1,16 +1,9 @@
 #pragma once
 
+#include "record/RecordError.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
-
-// Every failure of the record code: the message names the file and the reason in plain words.
-class UnitFileError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The file the last successful load came from, and the target of every save; empty until then.
 extern QString UnitFileName;

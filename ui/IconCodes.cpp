@@ -4,14 +4,6 @@
 
 #include <QRect>
 
-IconPreview PictureForIconCode(std::uint16_t word)
-{
-    const int code = word & 0xFF;
-    if (code < FirstIconCode || code > LastIconCode)
-        return {PlaceholderPicture, false};
-    return {code - IconCodeBias, true};
-}
-
 QPoint IconGridPosition(int picture)
 {
     const int cell = picture - 1;
@@ -28,12 +20,6 @@ std::optional<int> PictureAtGridPoint(const QPoint &position)
     return row * IconGridColumns + column + 1;
 }
 
-std::uint16_t IconCodeForPicture(int picture)
-{
-    const int lastWithCode = LastIconCode - IconCodeBias;
-    return std::uint16_t(picture <= lastWithCode ? picture + IconCodeBias : FirstIconCode);
-}
-
 QImage LoadIconPicture(int picture)
 {
     const QString name = QStringLiteral("BITMAP_%1").arg(picture);
@@ -41,7 +27,6 @@ QImage LoadIconPicture(int picture)
     if (picture >= 1 && picture <= IconPictureCount)
         image.load(QStringLiteral(":/icons/%1.bmp").arg(name), "BMP");
     if (image.isNull())
-        throw EditorError(
-            QStringLiteral("There is no icon picture named \"%1\".").arg(name).toStdString());
+        throw EditorError(QStringLiteral("There is no icon picture named \"%1\".").arg(name));
     return image;
 }

@@ -1,6 +1,5 @@
 #include "ui/RecordTransfer.h"
 
-#include "ui/EditorError.h"
 #include "ui/IconCodes.h"
 
 #include <cassert>
@@ -37,83 +36,7 @@ void collectListField(RecordField field, std::size_t entryCount, std::optional<i
     PutRecordWord(*entry == 0 ? NoneSentinel : std::uint16_t(*entry - 1), field.offset);
 }
 
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
 } // namespace
-
-std::optional<std::int64_t> ParseBoxInteger(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        negative = text[i++] == QLatin1Char('-');
-
-    const QStringView rest = QStringView(text).mid(i);
-    qsizetype prefix = 0;
-    if (rest.startsWith(QLatin1Char('$')) || rest.startsWith(QLatin1Char('x'))
-        || rest.startsWith(QLatin1Char('X'))) {
-        prefix = 1;
-    } else if (rest.startsWith(QLatin1String("0x")) || rest.startsWith(QLatin1String("0X"))) {
-        prefix = 2;
-    }
-
-    if (prefix > 0) {
-        const QStringView digits = rest.mid(prefix);
-        if (digits.isEmpty() || digits.size() > 8)
-            return std::nullopt;
-        std::uint32_t value = 0;
-        for (QChar c : digits) {
-            const int d = hexDigit(c);
-            if (d < 0)
-                return std::nullopt;
-            value = (value << 4) | std::uint32_t(d);
-        }
-        const std::int64_t signedValue = std::int32_t(value);
-        return negative ? -signedValue : signedValue;
-    }
-
-    if (rest.isEmpty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (QChar c : rest) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::int64_t(INT32_MAX) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return value;
-}
-
-std::uint32_t BoxValue(std::size_t box, const QString &text)
-{
-    const NumberBox &b = NumberBoxes.at(box);
-    const std::optional<std::int64_t> value = ParseBoxInteger(text);
-    if (!value || *value < 0 || *value > std::int64_t(b.maximum)) {
-        const QString message
-            = QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
-                  .arg(QLatin1String(b.caption))
-                  .arg(b.maximum)
-                  .arg(text);
-        throw BoxValueError(int(box), message.toStdString());
-    }
-    return std::uint32_t(*value);
-}
 
 ControlValues ShowRecord()
 {

@@ -303,7 +303,9 @@ bool TForm1::runCommand(const std::function<void()> &command)
         QLineEdit *box = numberBoxes.at(std::size_t(error.box));
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
-        showFailure(QString::fromStdString(error.what()));
+        showFailure(error.message());
+    } catch (const RecordError &error) {
+        showFailure(error.message());
     } catch (const std::exception &error) {
         showFailure(QString::fromStdString(error.what()));
     }

@@ -151,6 +151,18 @@ bool mayKeepOwner(const struct stat &original)
            != groups + std::max(count, 0);
 }
 
+// What a save needs of the file that is there already.
+void requireSaveTarget(const QString &path, const struct stat &st)
+{
+    if (S_ISDIR(st.st_mode))
+        fail("write", path, qt_error_string(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        fail("write", path, QLatin1String(NotRegularReason));
+    // Root could write it anyway, but a file its owner may not write is meant to stay as it is.
+    if ((st.st_mode & S_IWUSR) == 0)
+        fail("write", path, QStringLiteral("The file is read-only"));
+}
+
 #endif
 
 // Writes a new file beside the old one and renames it over it only once it is complete and
@@ -258,6 +270,25 @@ void RequireOpenUnitFile()
     }
 }
 
+void RequireWritableUnitFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(native.constData(), &st) != 0)
+        fail("write", path, systemReason());
+    requireSaveTarget(path, st);
+    if (::access(native.constData(), W_OK) != 0)
+        fail("write", path, systemReason());
+#else
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isWritable())
+        fail("write", path, QStringLiteral("The file is not a writable unit file"));
+#endif
+}
+
 void SaveUnitFile()
 {
     RequireOpenUnitFile();
@@ -275,13 +306,7 @@ void SaveUnitFile()
         saveAtomically(path, bytes, nullptr);
         return;
     }
-    if (S_ISDIR(st.st_mode))
-        fail("write", path, qt_error_string(EISDIR));
-    if (!S_ISREG(st.st_mode))
-        fail("write", path, QLatin1String(NotRegularReason));
-    // Root could write it anyway, but a file its owner may not write is meant to stay as it is.
-    if ((st.st_mode & S_IWUSR) == 0)
-        fail("write", path, QStringLiteral("The file is read-only"));
+    requireSaveTarget(path, st);
 
     // A replacement would leave the other hard links with the old record, or take the file
     // from its owner; such files are written in place instead.

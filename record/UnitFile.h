@@ -20,6 +20,10 @@ void LoadUnitFile(const QString &path);
 // Throws UnitFileError saying so when no unit file is open, so there is nowhere to save.
 void RequireOpenUnitFile();
 
+// Throws UnitFileError, with the message a save would give, when a save to path could not
+// even start: the file is missing, not a regular file, read-only or not writable by this user.
+void RequireWritableUnitFile(const QString &path);
+
 // Writes UnitRecord followed by UnitFileTail to UnitFileName, keeping the file's mode, owner and
 // group. A file its owner may not write is refused. Normally a complete new file replaces the old
 // one, so a failed save leaves the previous file intact; a file with more than one hard link, or

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+
+// The record's fields as columns of text, under their captions, in the order of the editor's
+// window: the eleven numbers, the two lists, the movement type, the prerequisites and the icon.
+// Every function reads or writes UnitRecord and follows the window's rules.
+
+enum class ColumnKind { Number, List, Movement, Prerequisites, Icon };
+
+struct UnitColumn
+{
+    QString caption;
+    ColumnKind kind;
+    std::size_t box = 0; // for a number: its index in NumberBoxes
+};
+
+const QList<UnitColumn> &UnitColumns();
+
+// The column with exactly that caption, or nullptr.
+const UnitColumn *FindColumn(const QString &caption);
+
+// The field as export writes it: numbers in decimal; list and movement values by entry name, or
+// the stored word where no entry names it; prerequisites by name in flag order, joined by ";";
+// the icon as its picture number when the word is a picture's code, otherwise "code N".
+QString ExportText(const UnitColumn &column);
+
+// The field as show prints it: like export, but a value no entry names is "value N", the
+// prerequisites are joined by ", ", and the icon is "picture P (code N)" or "none (code N)".
+QString ShownText(const UnitColumn &column);
+
+// Stores a cell, as export writes it, into the field; a cell equal to what export writes for the
+// record changes nothing. Throws RecordError whose message, a sentence, names the column and
+// says what it takes.
+void StoreText(const UnitColumn &column, const QString &text);
+
+// Adds or removes the named prerequisites (";" between names), keeping the others.
+void ChangePrerequisites(const QString &names, bool add);
+
+// The prerequisites the record holds, by name in flag order.
+QStringList PrerequisiteList();

@@ -100,10 +100,12 @@ QByteArray CsvLine(const QStringList &cells)
         if (c > 0)
             line += ',';
         const QString &cell = cells[c];
-        // A record of one empty cell is quoted, or it would read back as an empty line.
+        // A record of one empty cell is quoted, or it would read back as an empty line; so is a
+        // cell that starts with a byte-order mark, which first in a file would be passed over.
         const bool quote = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))
                            || cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r'))
-                           || (cells.size() == 1 && cell.isEmpty());
+                           || (cells.size() == 1 && cell.isEmpty())
+                           || cell.startsWith(QChar(0xFEFF));
         if (quote) {
             QString doubled = cell;
             doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));

@@ -34,3 +34,6 @@ echo "start-up ratio:        $(awk "BEGIN { printf \"%.3f\", $editor / $bare }")
 for op in open write grid; do
     echo "$op: $(instructions --instr-atstart=no "$bench/bench_ops" "$sample" --callgrind "$op")"
 done
+
+echo "==> zarn-unit on ${COUNT:-10000} unit files, against cat reading them"
+bash "$ROOT/bench/bench_cli.sh" "$BUILD/cli/zarn-unit" "$sample"

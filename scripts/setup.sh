@@ -7,11 +7,11 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
 # What a build needs; what the tests add (clang and its runtime for the fuzzers, the desktop
-# file and AppStream validators, mingw-w64's windres and xmllint for the Windows resources); and
-# what the run script needs on a machine with no display.
+# file and AppStream validators, mingw-w64's windres and xmllint for the Windows resources, and
+# groff for the man page); and what the run script needs on a machine with no display.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-dejavu-core)
 TEST_PACKAGES=(clang-14 libclang-rt-14-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
-    libxml2-utils)
+    libxml2-utils groff-base)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 install_packages() {

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# zarn-unit over many files against the floor that cat sets by reading the same files: export of
+# COUNT unit files (10,000 unless set), import of the CSV unchanged (every file read and checked,
+# none written), and import with every Cost changed (every file written). Each is timed RUNS times
+# (5 unless set); the medians and their ratios to cat's are printed. The files sit in a RAM-backed
+# folder where there is one, so that the disk's sync does not count.
+# Usage: bench_cli.sh ZARN_UNIT SAMPLE_FILE
+set -euo pipefail
+tool=$(realpath "$1")
+sample=$(realpath "$2")
+count=${COUNT:-10000}
+runs=${RUNS:-5}
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/zarn-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/units"
+for i in $(seq -w 1 "$count"); do
+    cp "$sample" "$work/units/unit$i.wsa"
+done
+cd "$work"
+
+now() { date +%s%N; }
+# median NAME COMMAND...: runs the command RUNS times, prints the median in ms and keeps it.
+declare -A median
+measure() {
+    local name=$1
+    shift
+    local times=()
+    for _ in $(seq "$runs"); do
+        local start
+        start=$(now)
+        "$@" >/dev/null
+        times+=($(( ($(now) - start) / 1000 )))
+    done
+    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    printf '%-34s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
+}
+
+files=(units/*.wsa)
+measure "cat (the floor)" cat "${files[@]}"
+measure "export" "$tool" export "${files[@]}" -o all.csv
+measure "import, nothing changed" "$tool" import all.csv
+# Every run changes every file: Cost goes from 300 to 301, then back, and so on.
+sed 's/\.wsa,300,/.wsa,301,/' all.csv >up.csv
+sed 's/\.wsa,300,/.wsa,300,/' all.csv >down.csv
+flip() {
+    if [ -f .up ]; then rm .up; "$tool" import down.csv; else touch .up; "$tool" import up.csv; fi
+}
+measure "import, every file written" flip
+
+floor=${median["cat (the floor)"]}
+for name in "export" "import, nothing changed" "import, every file written"; do
+    printf '%-34s %10.2f times cat\n' "$name" "$(awk "BEGIN { print ${median[$name]} / $floor }")"
+done

@@ -1,0 +1,116 @@
+// The CSV reader and writer on their own: RFC 4180's forms, the refusals, and what the fuzzer
+// found.
+
+#include "cli/Csv.h"
+
+#include "record/RecordError.h"
+#include "support/TestFiles.h"
+
+#include <QTest>
+
+using Cells = QList<QStringList>;
+Q_DECLARE_METATYPE(Cells)
+
+class TestCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reads_data();
+    void reads();
+    void refuses_data();
+    void refuses();
+    void writesWhatReadsBack_data();
+    void writesWhatReadsBack();
+};
+
+void TestCsv::reads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Cells>("cells");
+    QTest::addColumn<QList<int>>("lines");
+
+    QTest::newRow("CRLF") << QByteArray("a,b\r\n1,2\r\n") << Cells{{"a", "b"}, {"1", "2"}}
+                          << QList<int>{1, 2};
+    QTest::newRow("LF, no last line break")
+        << QByteArray("a,b\n1,2") << Cells{{"a", "b"}, {"1", "2"}} << QList<int>{1, 2};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "a\n")
+                                     << Cells{{"a"}} << QList<int>{1};
+    QTest::newRow("quoted comma, quote and line break")
+        << QByteArray("\"x,\"\"y\"\"\nz\",2\nnext\n") << Cells{{"x,\"y\"\nz", "2"}, {"next"}}
+        << QList<int>{1, 3};
+    QTest::newRow("empty cells") << QByteArray(",a,,\n") << Cells{{"", "a", "", ""}}
+                                 << QList<int>{1};
+    QTest::newRow("blank lines passed over")
+        << QByteArray("a\n\r\n\nb\n") << Cells{{"a"}, {"b"}} << QList<int>{1, 4};
+    QTest::newRow("UTF-8") << QByteArray("Ünter,単位\n") << Cells{{"Ünter", "単位"}}
+                           << QList<int>{1};
+}
+
+void TestCsv::reads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Cells, cells);
+    QFETCH(QList<int>, lines);
+    const QList<CsvRecord> records = ReadCsv(text);
+    Cells read;
+    QList<int> at;
+    for (const CsvRecord &record : records) {
+        read << record.cells;
+        at << record.line;
+    }
+    QCOMPARE(read, cells);
+    QCOMPARE(at, lines);
+}
+
+void TestCsv::refuses_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not UTF-8") << QByteArray("a\xFF\n") << "line 1: the file is not UTF-8 text.";
+    QTest::newRow("quote not closed")
+        << QByteArray("a\n\"b\nc\n") << "line 2: a quoted cell is not closed.";
+    QTest::newRow("text after a closing quote")
+        << QByteArray("a\n\"b\"c\n") << "line 2: a closing quote is followed by more than a comma.";
+    QTest::newRow("quote inside a cell")
+        << QByteArray("a\nb\"c\n")
+        << "line 2: a quote stands inside a cell that does not start "
+           "with one.";
+}
+
+void TestCsv::refuses()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    QCOMPARE(messageOf([&] { ReadCsv(text); }), message);
+}
+
+void TestCsv::writesWhatReadsBack_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("plain") << QStringList{"a", "b c"} << QByteArray("a,b c\r\n");
+    QTest::newRow("needs quotes") << QStringList{"x,y", "say \"hi\"", "two\nlines"}
+                                  << QByteArray("\"x,y\",\"say \"\"hi\"\"\",\"two\nlines\"\r\n");
+    QTest::newRow("one empty cell") << QStringList{""} << QByteArray("\"\"\r\n");
+    // Found by fuzz_csv: a cell that starts with a byte-order mark, first in the file, read back
+    // as a mark to pass over.
+    QTest::newRow("byte-order mark first")
+        << QStringList{QString(QChar(0xFEFF))} << QByteArray("\"\xEF\xBB\xBF\"\r\n");
+}
+
+void TestCsv::writesWhatReadsBack()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QByteArray, line);
+    QCOMPARE(CsvLine(cells), line);
+    const QList<CsvRecord> again = ReadCsv(line);
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again[0].cells, cells);
+}
+
+QTEST_GUILESS_MAIN(TestCsv)
+#include "tst_csv.moc"

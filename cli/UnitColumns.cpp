@@ -50,13 +50,6 @@ std::uint16_t wordFor(const ListField &list, std::size_t entry)
     return entry == 0 ? NoneSentinel : std::uint16_t(entry - 1);
 }
 
-unsigned numberValue(const UnitColumn &column)
-{
-    const RecordField field = NumberBoxes[column.box].field;
-    return field.width == FieldWidth::Word ? GetRecordWord(field.offset)
-                                           : GetRecordByte(field.offset);
-}
-
 // A whole number of 0 to max written in decimal digits alone, or nullopt.
 std::optional<unsigned> plainNumber(const QString &text, unsigned max)
 {
@@ -191,7 +184,7 @@ QString ExportText(const UnitColumn &column)
 {
     switch (column.kind) {
     case ColumnKind::Number:
-        return QString::number(numberValue(column));
+        return QString::number(GetRecordField(NumberBoxes[column.box].field));
     case ColumnKind::List:
     case ColumnKind::Movement: {
         const ListField list = listFor(column);
@@ -241,15 +234,9 @@ QString ShownText(const UnitColumn &column)
 void StoreText(const UnitColumn &column, const QString &text)
 {
     switch (column.kind) {
-    case ColumnKind::Number: {
-        const NumberBox &box = NumberBoxes[column.box];
-        const std::uint32_t value = BoxValue(column.box, text);
-        if (box.field.width == FieldWidth::Word)
-            PutRecordWord(std::uint16_t(value), box.field.offset);
-        else
-            PutRecordByte(std::uint8_t(value), box.field.offset);
+    case ColumnKind::Number:
+        PutRecordField(NumberBoxes[column.box].field, BoxValue(column.box, text));
         return;
-    }
     case ColumnKind::List:
     case ColumnKind::Movement:
         storeListText(column, text);

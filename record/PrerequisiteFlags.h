@@ -11,11 +11,12 @@ inline constexpr std::size_t PrerequisiteCount = 19;
 using PrerequisiteMarks = std::array<bool, PrerequisiteCount>;
 
 // The names shown for the flags, in flag order.
-inline constexpr std::array<const char *, PrerequisiteCount> PrerequisiteNames{
+inline constexpr std::array PrerequisiteNames{
     "Concrete", "Concrete4",  "Palace",   "Light Factory", "Heavy Factory", "Hi-tech",  "IX",
     "WOR",      "Const Yard", "Windtrap", "Barracks",      "Starport",      "Refinery", "Repair",
     "Wall",     "Turret",     "R-turret", "Spice silo",    "Outpost",
 };
+static_assert(PrerequisiteNames.size() == PrerequisiteCount, "a name for every flag");
 
 using FlagByteBits = std::array<bool, 8>;
 

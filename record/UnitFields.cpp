@@ -15,6 +15,43 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// One to eight hexadecimal digits, taken as a 32-bit two's complement value; a sign before the
+// prefix negates it.
+std::optional<std::int64_t> hexadecimalValue(QStringView digits, bool negative)
+{
+    if (digits.isEmpty() || digits.size() > 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (QChar c : digits) {
+        const int d = hexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        value = (value << 4) | std::uint32_t(d);
+    }
+    const std::int64_t signedValue = std::int32_t(value);
+    return negative ? -signedValue : signedValue;
+}
+
+// Decimal digits whose signed value fits in 32 bits.
+std::optional<std::int64_t> decimalValue(QStringView digits, bool negative)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > std::int64_t(INT32_MAX) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<std::int64_t> ParseBoxInteger(const QString &text)
@@ -34,37 +71,7 @@ std::optional<std::int64_t> ParseBoxInteger(const QString &text)
     } else if (rest.startsWith(QLatin1String("0x")) || rest.startsWith(QLatin1String("0X"))) {
         prefix = 2;
     }
-
-    if (prefix > 0) {
-        const QStringView digits = rest.mid(prefix);
-        if (digits.isEmpty() || digits.size() > 8)
-            return std::nullopt;
-        std::uint32_t value = 0;
-        for (QChar c : digits) {
-            const int d = hexDigit(c);
-            if (d < 0)
-                return std::nullopt;
-            value = (value << 4) | std::uint32_t(d);
-        }
-        const std::int64_t signedValue = std::int32_t(value);
-        return negative ? -signedValue : signedValue;
-    }
-
-    if (rest.isEmpty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (QChar c : rest) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > std::int64_t(INT32_MAX) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return value;
+    return prefix > 0 ? hexadecimalValue(rest.mid(prefix), negative) : decimalValue(rest, negative);
 }
 
 std::uint32_t BoxValue(std::size_t box, const QString &text)

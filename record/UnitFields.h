@@ -24,23 +24,23 @@ inline constexpr std::uint32_t WordMaximum = 0xFFFF;
 inline constexpr std::uint32_t ByteMaximum = 0xFF;
 
 // The eleven number boxes in the order in which both directions visit them.
-inline constexpr std::array<NumberBox, 11> NumberBoxes{{
-    {"LabeledEdit1", "Cost", Field::Cost, WordMaximum},
-    {"LabeledEdit2", "Attack", Field::Attack, WordMaximum},
-    {"LabeledEdit3", "Health points", Field::HealthPoints, WordMaximum},
-    {"LabeledEdit4", "Range of shooting", Field::ShootingRange, WordMaximum},
-    {"LabeledEdit5", "Review Radius", Field::ReviewRadius, WordMaximum},
-    {"LabeledEdit6", "Speed", Field::Speed, WordMaximum},
-    {"LabeledEdit7", "Speed of shooting", Field::ShootingSpeed, WordMaximum},
-    {"LabeledEdit8", "Build Time", Field::BuildTime, WordMaximum},
-    {"LabeledEdit9", "Upgardes Needed", Field::UpgradesNeeded, ByteMaximum},
-    {"LabeledEdit10", "Threat level for AI", Field::ThreatLevel, WordMaximum},
-    {"LabeledEdit11", "Turn speed", Field::TurnSpeed, WordMaximum},
-}};
+inline constexpr std::array NumberBoxes{
+    NumberBox{"LabeledEdit1", "Cost", Field::Cost, WordMaximum},
+    NumberBox{"LabeledEdit2", "Attack", Field::Attack, WordMaximum},
+    NumberBox{"LabeledEdit3", "Health points", Field::HealthPoints, WordMaximum},
+    NumberBox{"LabeledEdit4", "Range of shooting", Field::ShootingRange, WordMaximum},
+    NumberBox{"LabeledEdit5", "Review Radius", Field::ReviewRadius, WordMaximum},
+    NumberBox{"LabeledEdit6", "Speed", Field::Speed, WordMaximum},
+    NumberBox{"LabeledEdit7", "Speed of shooting", Field::ShootingSpeed, WordMaximum},
+    NumberBox{"LabeledEdit8", "Build Time", Field::BuildTime, WordMaximum},
+    NumberBox{"LabeledEdit9", "Upgardes Needed", Field::UpgradesNeeded, ByteMaximum},
+    NumberBox{"LabeledEdit10", "Threat level for AI", Field::ThreatLevel, WordMaximum},
+    NumberBox{"LabeledEdit11", "Turn speed", Field::TurnSpeed, WordMaximum},
+};
 inline constexpr std::size_t NumberBoxCount = NumberBoxes.size();
 
 // Entry 0 of both lists is "None", stored as NoneSentinel; entry k stands for value k - 1.
-inline constexpr std::array<const char *, 15> CommandEntries{
+inline constexpr std::array CommandEntries{
     "None",
     "Attack",
     "Move",
@@ -58,7 +58,7 @@ inline constexpr std::array<const char *, 15> CommandEntries{
     "Destruct",
 };
 
-inline constexpr std::array<const char *, 28> ProjectileEntries{
+inline constexpr std::array ProjectileEntries{
     "None",       "Carryal",     "'Thopter",  "Infantry",     "Troopers", "Soldier",
     "Trooper",    "Saboteur",    "Launcher",  "Deviator",     "Tank",     "Siege Tank",
     "Devastator", "Sonic Tank",  "Trike",     "Raider Trike", "Quad",     "Harvester",
@@ -67,7 +67,7 @@ inline constexpr std::array<const char *, 28> ProjectileEntries{
 };
 
 // The stored movement value is the choice's index.
-inline constexpr std::array<const char *, 6> MovementChoices{
+inline constexpr std::array MovementChoices{
     "Foot",
     "Tracked",
     "Harvester",
@@ -83,9 +83,11 @@ inline constexpr const char *PrerequisitesCaption = "Prerequisites";
 
 inline constexpr const char *IconCaption = "Icon";
 
-// The text-to-integer rule of the number boxes: leading spaces, an optional sign, then decimal
+// The text-to-integer rule of the number fields: leading spaces, an optional sign, then decimal
 // digits, or $, x, X, 0x or 0X and one to eight hexadecimal digits (taken as 32-bit two's
 // complement). Nothing may follow. Decimal values must fit in a signed 32-bit integer.
+// It is the designed conversion, and kept whole though the window's boxes take digits alone:
+// zarn-unit's cells and assignments reach it with any text, signs, spaces and prefixes included.
 std::optional<std::int64_t> ParseBoxInteger(const QString &text);
 
 // The value for the box's field, or BoxValueError naming the caption, the range and the text.

@@ -39,7 +39,7 @@ QString byteCount(qint64 n)
 
 QByteArray savedBytes()
 {
-    QByteArray bytes(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
+    QByteArray bytes = UnitRecordAsBytes().toByteArray();
     bytes += UnitFileTail;
     return bytes;
 }
@@ -262,9 +262,14 @@ void LoadUnitFile(const QString &path)
     UnitFileName = path;
 }
 
+bool HasOpenUnitFile()
+{
+    return !UnitFileName.isEmpty();
+}
+
 void RequireOpenUnitFile()
 {
-    if (UnitFileName.isEmpty()) {
+    if (!HasOpenUnitFile()) {
         throw UnitFileError(QStringLiteral("No unit file is open, so there is nowhere to write. "
                                            "Open a unit file first."));
     }

@@ -17,6 +17,9 @@ extern QByteArray UnitFileTail;
 // regular file is refused, and never blocks the caller.
 void LoadUnitFile(const QString &path);
 
+// Whether a load has succeeded, so that there is a file to save to.
+bool HasOpenUnitFile();
+
 // Throws UnitFileError saying so when no unit file is open, so there is nowhere to save.
 void RequireOpenUnitFile();
 

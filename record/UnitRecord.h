@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -94,3 +96,11 @@ void PutRecordWord(std::uint16_t value, std::size_t offset);
 // Byte access for the byte fields.
 std::uint8_t GetRecordByte(std::size_t offset);
 void PutRecordByte(std::uint8_t value, std::size_t offset);
+
+// A field of either width: a word big-endian, a byte as it stands. A byte field stores the low
+// 8 bits of value.
+unsigned GetRecordField(RecordField field);
+void PutRecordField(RecordField field, unsigned value);
+
+// The whole record as bytes, for the file code and for comparisons; valid while UnitRecord is.
+QByteArrayView UnitRecordAsBytes();

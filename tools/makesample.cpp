@@ -45,9 +45,7 @@ int main(int argc, char *argv[])
     CollectPrerequisites(marks);
 
     QFile file(QFile::decodeName(argv[1]));
-    const QByteArray bytes
-        = QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize)
-          + QByteArray("TAILDATA");
+    const QByteArray bytes = UnitRecordAsBytes().toByteArray() + QByteArray("TAILDATA");
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
         std::fprintf(
             stderr, "makesample: cannot write %s: %s\n", argv[1], qPrintable(file.errorString()));

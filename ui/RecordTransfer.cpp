@@ -41,12 +41,8 @@ void collectListField(RecordField field, std::size_t entryCount, std::optional<i
 ControlValues ShowRecord()
 {
     ControlValues v;
-    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const RecordField field = NumberBoxes[i].field;
-        const unsigned value = field.width == FieldWidth::Word ? GetRecordWord(field.offset)
-                                                               : GetRecordByte(field.offset);
-        v.boxTexts[i] = QString::number(value);
-    }
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        v.boxTexts[i] = QString::number(GetRecordField(NumberBoxes[i].field));
     showListField(
         Field::DefaultAiCommand, CommandEntries.size(), v.commandEntry, v.commandPlaceholder);
     showListField(Field::ProjectileType,
@@ -75,13 +71,8 @@ void CollectRecord(const ControlValues &values)
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
         numbers[i] = BoxValue(i, values.boxTexts[i]);
 
-    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const RecordField field = NumberBoxes[i].field;
-        if (field.width == FieldWidth::Word)
-            PutRecordWord(std::uint16_t(numbers[i]), field.offset);
-        else
-            PutRecordByte(std::uint8_t(numbers[i]), field.offset);
-    }
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        PutRecordField(NumberBoxes[i].field, numbers[i]);
     collectListField(Field::DefaultAiCommand, CommandEntries.size(), values.commandEntry);
     collectListField(Field::ProjectileType, ProjectileEntries.size(), values.projectileEntry);
     if (values.movementChoice) {

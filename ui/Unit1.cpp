@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -285,7 +284,6 @@ void TForm1::setIconPicker(TForm2 *picker)
 {
     iconPicker = picker;
     connect(picker, &TForm2::iconPicked, this, &TForm1::showPickedIcon);
-    gridDrawn = false;
 }
 
 void TForm1::markChanged()
@@ -350,35 +348,14 @@ void TForm1::Image2Click()
 {
     if (!iconPicker || !Image2->isEnabled())
         return;
-    if (!gridDrawn)
-        drawIconGrid();
-    iconPicker->show();
-    iconPicker->raise();
-    iconPicker->activateWindow();
+    runCommand([this] { iconPicker->showPicker(); });
 }
 
 void TForm1::FormActivate()
 {
-    // A hidden picker's grid is drawn when it is next shown: nobody sees it before, and drawing
-    // it at every activation would add the loading of 48 pictures to every start-up.
-    if (iconPicker && iconPicker->isVisible())
-        drawIconGrid();
-    else
-        gridDrawn = false;
-}
-
-void TForm1::drawIconGrid()
-{
-    runCommand([this] {
-        QImage grid(IconGridSize, QImage::Format_RGB32);
-        grid.fill(Qt::white);
-        QPainter painter(&grid);
-        for (int n = 1; n <= IconPictureCount; ++n)
-            painter.drawImage(IconGridPosition(n), LoadIconPicture(n));
-        painter.end();
-        iconPicker->setGrid(grid);
-        gridDrawn = true;
-    });
+    if (!iconPicker)
+        return;
+    runCommand([this] { iconPicker->mainWindowActivated(); });
 }
 
 void TForm1::showPickedIcon(int picture)
@@ -437,7 +414,7 @@ bool TForm1::maybeWriteChanges()
 {
     if (!unsavedChanges)
         return true;
-    switch (askAboutChanges(!UnitFileName.isEmpty())) {
+    switch (askAboutChanges(HasOpenUnitFile())) {
     case ChangesAnswer::Write:
         return writeFile();
     case ChangesAnswer::Discard:

@@ -97,7 +97,6 @@ private:
     void setTabOrder();
     void watchForEdits();
     void fitOuterSize();
-    void drawIconGrid();
 
     void showValues(const ControlValues &values);
     ControlValues collectValues() const;
@@ -116,6 +115,5 @@ private:
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool unsavedChanges = false;
-    bool gridDrawn = false;
     bool outerSizeFitted = false;
 };

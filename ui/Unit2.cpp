@@ -6,6 +6,7 @@
 #include "ui/IconCodes.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmap>
 
 namespace {
@@ -39,6 +40,35 @@ TForm2::TForm2(QWidget *parent)
             .arg(IconCodeForPicture(*picture));
     };
     connect(Image1, &ClickableImage::clicked, this, &TForm2::Image1Click);
+}
+
+void TForm2::fillGrid()
+{
+    QImage grid(IconGridSize, QImage::Format_RGB32);
+    grid.fill(Qt::white);
+    QPainter painter(&grid);
+    for (int n = 1; n <= IconPictureCount; ++n)
+        painter.drawImage(IconGridPosition(n), LoadIconPicture(n));
+    painter.end();
+    setGrid(grid);
+    gridStale = false;
+}
+
+void TForm2::showPicker()
+{
+    if (gridStale)
+        fillGrid();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::mainWindowActivated()
+{
+    if (isVisible())
+        fillGrid();
+    else
+        gridStale = true;
 }
 
 void TForm2::setGrid(const QImage &grid)

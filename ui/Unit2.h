@@ -15,7 +15,16 @@ class TForm2 : public QWidget
 public:
     explicit TForm2(QWidget *parent = nullptr);
 
-    // The drawn grid, 256 x 144; the main window draws it whenever it is activated.
+    // Draws pictures 1 to 48 into the grid, each at its cell; throws EditorError when one is
+    // missing, leaving the grid as it was.
+    void fillGrid();
+    // Shows the picker and brings it to the front, drawing the grid first if it is stale.
+    void showPicker();
+    // The main window was activated: a visible picker draws its grid again at once, a hidden one
+    // when it is next shown, so that a hidden grid costs nothing at start-up.
+    void mainWindowActivated();
+
+    // Puts a drawn image, 256 x 144, in place of the grid.
     void setGrid(const QImage &grid);
 
     // A click at a point of the grid picks the picture under it; anywhere else does nothing.
@@ -30,4 +39,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool gridStale = true;
 };

@@ -32,7 +32,7 @@ inline QByteArray readFile(const QString &path)
 
 inline QByteArray recordBytes()
 {
-    return QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize);
+    return UnitRecordAsBytes().toByteArray();
 }
 
 inline void setRecordBytes(const QByteArray &bytes)

@@ -35,8 +35,7 @@ void TestStartUp::startsAsDesigned()
     QVERIFY(form1.isVisible());
     QVERIFY(!form2.isVisible());
     QCOMPARE(QApplication::focusWidget(), form1.findChild<QLineEdit *>("LabeledEdit1"));
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), 92),
-             QByteArray(92, '\0'));
+    QCOMPARE(recordBytes(), QByteArray(92, '\0'));
 
     // A click on the preview shows the picker; a pick comes back to the preview.
     QTest::mouseClick(form1.Image2, Qt::LeftButton, {}, QPoint(16, 12));

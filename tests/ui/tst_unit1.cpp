@@ -514,8 +514,7 @@ void TestUnit1::failedWrite()
         QVERIFY(QFile::setPermissions(samplePath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QStringList filesBefore = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
-    const QByteArray recordBefore(reinterpret_cast<const char *>(UnitRecord.data()),
-                                  UnitRecordSize);
+    const QByteArray recordBefore = recordBytes();
 
     form->Write1->trigger();
 
@@ -527,8 +526,7 @@ void TestUnit1::failedWrite()
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
     const bool diskFault = fault == "folder" || fault == "read-only";
     if (!diskFault) { // a failing box stops the write before anything is stored
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(UnitRecord.data()), UnitRecordSize),
-                 recordBefore);
+        QCOMPARE(recordBytes(), recordBefore);
     }
     if (fault != "no file" && fault != "folder")
         QCOMPARE(readFile(samplePath), sampleFile());

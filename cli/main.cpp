@@ -203,7 +203,9 @@ int show(const QStringList &files, bool json)
     }
     for (qsizetype i = 0; i < units.size(); ++i) {
         select(units[i]);
-        print(stdout, (i > 0 ? QStringLiteral("\n") : QString()) + shownPath(units[i].path) + '\n');
+        print(stdout,
+              (i > 0 ? QStringLiteral("\n") : QString()) + shownPath(units[i].path)
+                  + QLatin1Char('\n'));
         for (const UnitColumn &column : UnitColumns())
             print(stdout, QStringLiteral("  %1: %2\n").arg(column.caption, ShownText(column)));
     }
@@ -435,7 +437,7 @@ int diff(const QString &first, const QString &second)
                      .arg(offsets.join(QLatin1String(", ")));
     }
     for (const QString &line : lines)
-        print(stdout, line + '\n');
+        print(stdout, line + QLatin1Char('\n'));
     return lines.isEmpty() ? Done : Failed;
 }
 

@@ -7,10 +7,10 @@
 // Everything here is drawn from code, so the output is the same on every run and machine; a
 // test checks that the committed pictures are exactly what this program draws.
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
 #include <QImage>
 
 #include <array>

@@ -5,6 +5,7 @@
 #include "ui/DesignFont.h"
 #include "ui/EditorError.h"
 #include "ui/IconCodes.h"
+#include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,19 +33,20 @@ constexpr QSize OuterSize(697, 480);
 constexpr QPoint ScreenPosition(203, 171);
 
 // Client positions of the number boxes, in NumberBoxes order; all are 185 x 21.
-constexpr std::array<QPoint, NumberBoxCount> NumberBoxPositions{{
-    {24, 24},
-    {24, 64},
-    {24, 104},
-    {24, 144},
-    {224, 24},
-    {224, 64},
-    {224, 104},
-    {24, 184},
-    {24, 224},
-    {24, 264},
-    {416, 24},
-}};
+constexpr std::array NumberBoxPositions{
+    QPoint{24, 24},
+    QPoint{24, 64},
+    QPoint{24, 104},
+    QPoint{24, 144},
+    QPoint{224, 24},
+    QPoint{224, 64},
+    QPoint{224, 104},
+    QPoint{24, 184},
+    QPoint{24, 224},
+    QPoint{24, 264},
+    QPoint{416, 24},
+};
+static_assert(NumberBoxPositions.size() == NumberBoxCount, "a place for every box");
 constexpr QSize NumberBoxSize(185, 21);
 constexpr int CaptionHeight = 13;
 constexpr int CaptionGap = 3; // between a box's caption and the box
@@ -110,7 +113,7 @@ TForm1::TForm1(QWidget *parent)
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
-    createControls(client);
+    createControls(client); // the number boxes, preview, movement, prerequisites, lists, captions
     createMenu();
     setTabOrder();
     watchForEdits();
@@ -130,7 +133,17 @@ TForm1::TForm1(QWidget *parent)
 
 void TForm1::createControls(QWidget *client)
 {
-    QLineEdit **boxes[NumberBoxCount] = {
+    createNumberBoxes(client);
+    createPreview(client);
+    createMovementGroup(client);
+    createPrerequisites(client);
+    createLists(client);
+    createCaptions(client);
+}
+
+void TForm1::createNumberBoxes(QWidget *client)
+{
+    QLineEdit **members[] = {
         &LabeledEdit1,
         &LabeledEdit2,
         &LabeledEdit3,
@@ -143,6 +156,7 @@ void TForm1::createControls(QWidget *client)
         &LabeledEdit10,
         &LabeledEdit11,
     };
+    static_assert(std::size(members) == NumberBoxCount, "a member for every box");
     // The boxes take digits only, typed or pasted; editing and clipboard keys work as usual.
     auto *digitsOnly
         = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
@@ -159,10 +173,13 @@ void TForm1::createControls(QWidget *client)
             box->x(), box->y() - CaptionGap - CaptionHeight, NumberBoxSize.width(), CaptionHeight);
         makeLabel(QLatin1String(field.caption), captionRect, box, client)
             ->setObjectName(QLatin1String(field.name) + QStringLiteral("Label"));
-        *boxes[i] = box;
-        numberBoxes[i] = box;
+        *members[i] = box;
+        numberBoxes.append(box);
     }
+}
 
+void TForm1::createPreview(QWidget *client)
+{
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(Panel1Rect);
@@ -175,10 +192,14 @@ void TForm1::createControls(QWidget *client)
     Image2->setToolTip(QStringLiteral("Click to choose another icon"));
     Image2->setCursor(Qt::PointingHandCursor);
     connect(Image2, &ClickableImage::clicked, this, &TForm1::Image2Click);
+}
 
+void TForm1::createMovementGroup(QWidget *client)
+{
     RadioGroup1 = new QGroupBox(QLatin1String(MovementCaption), client);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(RadioGroup1Rect);
+    RadioGroup1->setAccessibleName(QLatin1String(MovementCaption));
     movementButtons = new QButtonGroup(RadioGroup1);
     auto *column = new QVBoxLayout(RadioGroup1);
     column->setContentsMargins(8, 4, 8, 4);
@@ -189,7 +210,10 @@ void TForm1::createControls(QWidget *client)
         movementButtons->addButton(choice, int(i));
         column->addWidget(choice);
     }
+}
 
+void TForm1::createPrerequisites(QWidget *client)
+{
     CheckListBox1 = new QListWidget(client);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setGeometry(CheckListBox1Rect);
@@ -200,17 +224,22 @@ void TForm1::createControls(QWidget *client)
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, ListEntryHeight));
     }
+}
 
+void TForm1::createLists(QWidget *client)
+{
     ComboBox1 = makeList("ComboBox1", ComboBox1Rect, CommandEntries, client);
     ComboBox2 = makeList("ComboBox2", ComboBox2Rect, ProjectileEntries, client);
+}
 
+void TForm1::createCaptions(QWidget *client)
+{
     Label1 = makeLabel(QLatin1String(PrerequisitesCaption), Label1Rect, CheckListBox1, client);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = makeLabel(QLatin1String(CommandCaption), Label2Rect, ComboBox1, client);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label3 = makeLabel(QLatin1String(ProjectileCaption), Label3Rect, ComboBox2, client);
     Label3->setObjectName(QStringLiteral("Label3"));
-    RadioGroup1->setAccessibleName(QLatin1String(MovementCaption));
 }
 
 void TForm1::createMenu()
@@ -298,7 +327,7 @@ bool TForm1::runCommand(const std::function<void()> &command)
         command();
         return true;
     } catch (const BoxValueError &error) {
-        QLineEdit *box = numberBoxes.at(std::size_t(error.box));
+        QLineEdit *box = numberBoxes.at(error.box);
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
         showFailure(error.message());

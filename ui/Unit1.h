@@ -1,14 +1,13 @@
 #pragma once
 
-#include "ui/RecordTransfer.h"
-
+#include <QList>
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 
 class ClickableImage;
 class TForm2;
+struct ControlValues;
 class QAction;
 class QButtonGroup;
 class QComboBox;
@@ -93,6 +92,12 @@ protected:
 
 private:
     void createControls(QWidget *client);
+    void createNumberBoxes(QWidget *client);
+    void createPreview(QWidget *client);
+    void createMovementGroup(QWidget *client);
+    void createPrerequisites(QWidget *client);
+    void createLists(QWidget *client);
+    void createCaptions(QWidget *client);
     void createMenu();
     void setTabOrder();
     void watchForEdits();
@@ -111,7 +116,7 @@ private:
     void showFailureBox(const QString &message);
     ChangesAnswer askAboutChangesBox(bool canWrite);
 
-    std::array<QLineEdit *, NumberBoxCount> numberBoxes{};
+    QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool unsavedChanges = false;

@@ -2,7 +2,6 @@
 // found.
 
 #include "cli/Csv.h"
-
 #include "record/RecordError.h"
 #include "support/TestFiles.h"
 

@@ -1,5 +1,4 @@
 #include "record/PrerequisiteFlags.h"
-
 #include "record/UnitRecord.h"
 
 #include <QTest>

@@ -1,5 +1,4 @@
 #include "record/UnitFile.h"
-
 #include "record/UnitRecord.h"
 #include "support/ChildProcess.h"
 #include "support/FaultInjection.h"

@@ -85,10 +85,8 @@ void TestGeneratedAssets::sampleMatchesGenerator()
 {
     const QString sample = generated.filePath("sample.wsa");
     QCOMPARE(QProcess::execute(MAKESAMPLE, {sample}), 0);
-    const QString problem = difference(SAMPLE_FILE,
-                                       sample,
-                                       "examples/sample.wsa",
-                                       "build/tools/makesample examples/sample.wsa");
+    const QString problem = difference(
+        SAMPLE_FILE, sample, "examples/sample.wsa", "build/tools/makesample examples/sample.wsa");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

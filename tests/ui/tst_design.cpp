@@ -3,12 +3,11 @@
 // those bytes of the file. Nothing here reads the program's own tables, so a mistake made the
 // same way in both directions of the transfer still fails.
 
-#include "ui/Unit1.h"
-
-#include "ui/ClickableImage.h"
-#include "ui/Unit2.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
+#include "ui/ClickableImage.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,8 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>

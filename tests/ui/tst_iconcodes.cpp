@@ -1,6 +1,5 @@
-#include "ui/IconCodes.h"
-
 #include "ui/EditorError.h"
+#include "ui/IconCodes.h"
 
 #include <QTest>
 

@@ -1,7 +1,6 @@
-#include "ui/RecordTransfer.h"
-
-#include "ui/EditorError.h"
 #include "support/TestFiles.h"
+#include "ui/EditorError.h"
+#include "ui/RecordTransfer.h"
 
 #include <QRandomGenerator>
 #include <QTest>

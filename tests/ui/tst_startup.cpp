@@ -1,11 +1,10 @@
 // The start-up that main() runs: the application's icon and desktop name, the main window shown
 // with the focus in "Cost", and the hidden picker connected to it both ways.
 
-#include "ui/StartUp.h"
-
 #include "record/UnitRecord.h"
-#include "ui/ClickableImage.h"
 #include "support/TestFiles.h"
+#include "ui/ClickableImage.h"
+#include "ui/StartUp.h"
 
 #include <QApplication>
 #include <QLineEdit>

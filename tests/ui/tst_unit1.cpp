@@ -1,9 +1,8 @@
-#include "ui/Unit1.h"
-
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
-#include "ui/ClickableImage.h"
 #include "support/TestFiles.h"
+#include "ui/ClickableImage.h"
+#include "ui/Unit1.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,14 +1,13 @@
-#include "ui/Unit2.h"
-
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
 #include "ui/IconCodes.h"
 #include "ui/Unit1.h"
-#include "support/TestFiles.h"
+#include "ui/Unit2.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>

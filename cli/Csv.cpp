@@ -25,6 +25,45 @@ void passLineBreak(const QString &text, qsizetype &i, int &line)
     ++line;
 }
 
+// The cell that starts with the quote at i; i moves past it, and line past its line breaks.
+QString quotedCell(const QString &text, qsizetype &i, int &line)
+{
+    const qsizetype n = text.size();
+    const int opened = line;
+    QString cell;
+    for (++i;; ++i) {
+        if (i >= n)
+            fail(opened, "a quoted cell is not closed");
+        if (text[i] == QLatin1Char('"')) {
+            if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                cell += QLatin1Char('"');
+                ++i;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        if (text[i] == QLatin1Char('\n'))
+            ++line;
+        cell += text[i];
+    }
+    if (i < n && text[i] != QLatin1Char(',') && !endsLine(text, i))
+        fail(line, "a closing quote is followed by more than a comma");
+    return cell;
+}
+
+// The unquoted cell at i, up to a comma or the line's end; i moves past it.
+QString plainCell(const QString &text, qsizetype &i, int line)
+{
+    QString cell;
+    while (i < text.size() && text[i] != QLatin1Char(',') && !endsLine(text, i)) {
+        if (text[i] == QLatin1Char('"'))
+            fail(line, "a quote stands inside a cell that does not start with one");
+        cell += text[i++];
+    }
+    return cell;
+}
+
 } // namespace
 
 QList<CsvRecord> ReadCsv(const QByteArray &bytes)
@@ -48,34 +87,8 @@ QList<CsvRecord> ReadCsv(const QByteArray &bytes)
         }
         CsvRecord record{line, {}};
         for (;;) {
-            QString cell;
-            if (text[i] == QLatin1Char('"')) {
-                const int opened = line;
-                for (++i;; ++i) {
-                    if (i >= n)
-                        fail(opened, "a quoted cell is not closed");
-                    if (text[i] == QLatin1Char('"')) {
-                        if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-                            cell += QLatin1Char('"');
-                            ++i;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (text[i] == QLatin1Char('\n'))
-                        ++line;
-                    cell += text[i];
-                }
-                if (i < n && text[i] != QLatin1Char(',') && !endsLine(text, i))
-                    fail(line, "a closing quote is followed by more than a comma");
-            } else {
-                while (i < n && text[i] != QLatin1Char(',') && !endsLine(text, i)) {
-                    if (text[i] == QLatin1Char('"'))
-                        fail(line, "a quote stands inside a cell that does not start with one");
-                    cell += text[i++];
-                }
-            }
+            const QString cell = text[i] == QLatin1Char('"') ? quotedCell(text, i, line)
+                                                             : plainCell(text, i, line);
             record.cells << cell;
             if (i < n && text[i] == QLatin1Char(',')) {
                 ++i;

@@ -43,6 +43,16 @@ std::optional<std::size_t> entryFor(const ListField &list, std::uint16_t word)
     return std::nullopt;
 }
 
+// The entry's name, or the stored word after unnamed where no entry names it.
+QString entryText(const UnitColumn &column, const QString &unnamed)
+{
+    const ListField list = listFor(column);
+    const std::uint16_t word = GetRecordWord(list.field.offset);
+    if (const std::optional<std::size_t> entry = entryFor(list, word))
+        return QLatin1String(list.entries[*entry]);
+    return unnamed + QString::number(word);
+}
+
 std::uint16_t wordFor(const ListField &list, std::size_t entry)
 {
     if (!list.noneFirst)
@@ -186,13 +196,8 @@ QString ExportText(const UnitColumn &column)
     case ColumnKind::Number:
         return QString::number(GetRecordField(NumberBoxes[column.box].field));
     case ColumnKind::List:
-    case ColumnKind::Movement: {
-        const ListField list = listFor(column);
-        const std::uint16_t word = GetRecordWord(list.field.offset);
-        if (const std::optional<std::size_t> entry = entryFor(list, word))
-            return QLatin1String(list.entries[*entry]);
-        return QString::number(word);
-    }
+    case ColumnKind::Movement:
+        return entryText(column, QString());
     case ColumnKind::Prerequisites:
         return PrerequisiteList().join(QLatin1Char(';'));
     case ColumnKind::Icon: {
@@ -209,13 +214,8 @@ QString ShownText(const UnitColumn &column)
 {
     switch (column.kind) {
     case ColumnKind::List:
-    case ColumnKind::Movement: {
-        const ListField list = listFor(column);
-        const std::uint16_t word = GetRecordWord(list.field.offset);
-        if (const std::optional<std::size_t> entry = entryFor(list, word))
-            return QLatin1String(list.entries[*entry]);
-        return QStringLiteral("value %1").arg(word);
-    }
+    case ColumnKind::Movement:
+        return entryText(column, QStringLiteral("value "));
     case ColumnKind::Prerequisites:
         return PrerequisiteList().join(QLatin1String(", "));
     case ColumnKind::Icon: {

@@ -235,44 +235,77 @@ int exportCsv(const QStringList &files, const QString &out)
     return Done;
 }
 
-int importCsv(const QString &in, bool dryRun)
+// Where a CSV file's message points: "units.csv line 3: ".
+QString csvLine(const QString &file, int line)
+{
+    return QStringLiteral("%1 line %2: ").arg(shownPath(file)).arg(line);
+}
+
+// The records of a CSV file, of which there is at least the header.
+QList<CsvRecord> readCsvFile(const QString &in)
 {
     QFile file(in);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{
             QStringLiteral("Cannot open \"%1\": %2.").arg(shownPath(in), file.errorString())};
-    const QByteArray bytes = file.readAll();
-    const QString where = shownPath(in);
-
     QList<CsvRecord> records;
     try {
-        records = ReadCsv(bytes);
+        records = ReadCsv(file.readAll());
     } catch (const RecordError &error) {
-        throw Failure{where + QLatin1Char(' ') + error.message()};
+        throw Failure{shownPath(in) + QLatin1Char(' ') + error.message()};
     }
     if (records.isEmpty())
-        throw Failure{where + QStringLiteral(" is empty; line 1 must name the columns.")};
+        throw Failure{shownPath(in) + QStringLiteral(" is empty; line 1 must name the columns.")};
+    return records;
+}
 
-    const CsvRecord &header = records.constFirst();
-    const auto at = [&](int line) {
-        return QStringLiteral("%1 line %2: ").arg(where).arg(line);
-    };
+// The field columns the header names after "file", each once.
+QList<const UnitColumn *> columnsOf(const CsvRecord &header, const QString &in)
+{
+    const QString at = csvLine(in, header.line);
     if (header.cells.value(0) != QLatin1String("file"))
-        throw Failure{at(header.line) + QStringLiteral("the first column must be \"file\".")};
+        throw Failure{at + QStringLiteral("the first column must be \"file\".")};
     QList<const UnitColumn *> columns;
     for (qsizetype c = 1; c < header.cells.size(); ++c) {
         const UnitColumn *column = FindColumn(header.cells[c]);
         if (!column) {
-            throw Failure{at(header.line)
+            throw Failure{at
                           + QStringLiteral("there is no field \"%1\"; the fields are %2.")
                                 .arg(header.cells[c], captions().join(QLatin1String(", ")))};
         }
-        if (columns.contains(column)) {
-            throw Failure{at(header.line)
+        if (columns.contains(column))
+            throw Failure{at
                           + QStringLiteral("the column \"%1\" stands twice.").arg(column->caption)};
-        }
         columns << column;
     }
+    return columns;
+}
+
+// Loads the row's file and stores its cells into UnitRecord; a failure names the row's line.
+Unit applyRow(const CsvRecord &row, const QList<const UnitColumn *> &columns, const QString &in)
+{
+    const QString at = csvLine(in, row.line);
+    try {
+        Unit unit = loadUnit(row.cells[0]);
+        select(unit);
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            try {
+                StoreText(*columns[c], row.cells[c + 1]);
+            } catch (const RecordError &error) {
+                throw Failure{error.message()};
+            }
+        }
+        return unit;
+    } catch (const Failure &failure) {
+        throw Failure{at + failure.message};
+    }
+}
+
+int importCsv(const QString &in, bool dryRun)
+{
+    const QList<CsvRecord> records = readCsvFile(in);
+    const CsvRecord &header = records.constFirst();
+    const QList<const UnitColumn *> columns = columnsOf(header, in);
 
     // Every row, cell and file is checked before anything is written.
     QList<Unit> loaded;
@@ -280,43 +313,30 @@ int importCsv(const QString &in, bool dryRun)
     std::map<QString, int> rowOfFile;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const CsvRecord &row = records[r];
+        const QString at = csvLine(in, row.line);
         if (row.cells.size() != header.cells.size()) {
-            throw Failure{at(row.line)
+            throw Failure{at
                           + QStringLiteral("the row has %1 cells, but line %2 names %3 columns.")
                                 .arg(row.cells.size())
                                 .arg(header.line)
                                 .arg(header.cells.size())};
         }
         const QString path = row.cells[0];
-        const QString key = QFileInfo(path).absoluteFilePath();
-        if (const auto seen = rowOfFile.find(key); seen != rowOfFile.end()) {
-            throw Failure{at(row.line)
+        const auto [seen, isNew]
+            = rowOfFile.try_emplace(QFileInfo(path).absoluteFilePath(), row.line);
+        if (!isNew) {
+            throw Failure{at
                           + QStringLiteral("\"%1\" already has a row, on line %2.")
                                 .arg(shownPath(path))
                                 .arg(seen->second)};
         }
-        rowOfFile[key] = row.line;
-        Unit unit;
-        try {
-            unit = loadUnit(path);
-        } catch (const Failure &failure) {
-            throw Failure{at(row.line) + failure.message};
-        }
-        select(unit);
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            try {
-                StoreText(*columns[c], row.cells[c + 1]);
-            } catch (const RecordError &error) {
-                throw Failure{at(row.line) + error.message()};
-            }
-        }
-        loaded << unit;
-        changed << Unit{path, UnitRecord, unit.tail};
-        if (changed.constLast().record != unit.record && !dryRun) {
+        loaded << applyRow(row, columns, in);
+        changed << Unit{path, UnitRecord, loaded.constLast().tail};
+        if (changed.constLast().record != loaded.constLast().record && !dryRun) {
             try {
                 requireWritable(path);
             } catch (const Failure &failure) {
-                throw Failure{at(row.line) + failure.message};
+                throw Failure{at + failure.message};
             }
         }
     }
@@ -525,6 +545,71 @@ QString commandHelp(const Command &command)
              *command.details ? QStringLiteral("\n") : QString());
 }
 
+// The overview, or one command's usage.
+int printHelp(const QString &about)
+{
+    if (about.isEmpty()) {
+        print(stdout, overview());
+        return Done;
+    }
+    const Command *command = findCommand(about);
+    if (!command)
+        throw UsageError{QStringLiteral("There is no command \"%1\".").arg(about)};
+    print(stdout, commandHelp(*command));
+    return Done;
+}
+
+// Runs one command on the words that follow the program's name, the command's own first.
+int runCommand(const Command &command, const QString &program, const QStringList &words)
+{
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    QCommandLineParser parser;
+    parser.addOption(help);
+    const QCommandLineOption json(QStringLiteral("json"), QString());
+    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
+    const QString name = QLatin1String(command.name);
+    if (name == QLatin1String("show"))
+        parser.addOption(json);
+    if (name == QLatin1String("export"))
+        parser.addOption(out);
+    if (name == QLatin1String("import"))
+        parser.addOption(dryRun);
+    if (!parser.parse(QStringList{program} + words))
+        throw UsageError{QStringLiteral("%1: %2").arg(name, parser.errorText())};
+    if (parser.isSet(help)) {
+        print(stdout, commandHelp(command));
+        return Done;
+    }
+    const QStringList rest = parser.positionalArguments().mid(1);
+    const auto need = [&](bool ok) {
+        if (!ok)
+            throw UsageError{
+                QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.arguments))};
+    };
+
+    if (name == QLatin1String("help")) {
+        need(rest.size() <= 1);
+        return printHelp(rest.value(0));
+    }
+    if (name == QLatin1String("show")) {
+        need(!rest.isEmpty());
+        return show(rest, parser.isSet(json));
+    }
+    if (name == QLatin1String("export")) {
+        need(!rest.isEmpty());
+        return exportCsv(rest, parser.value(out));
+    }
+    if (name == QLatin1String("import")) {
+        need(rest.size() == 1);
+        return importCsv(rest.first(), parser.isSet(dryRun));
+    }
+    if (name == QLatin1String("set"))
+        return set(rest);
+    need(rest.size() == 2);
+    return diff(rest[0], rest[1]);
+}
+
 int run(const QStringList &arguments)
 {
     QCommandLineParser top;
@@ -548,60 +633,7 @@ int run(const QStringList &arguments)
     const Command *command = findCommand(words.first());
     if (!command)
         throw UsageError{QStringLiteral("There is no command \"%1\".").arg(words.first())};
-
-    QCommandLineParser parser;
-    parser.addOption(help);
-    const QCommandLineOption json(QStringLiteral("json"), QString());
-    const QCommandLineOption out(QStringLiteral("o"), QString(), QStringLiteral("OUT"));
-    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
-    const QString name = QLatin1String(command->name);
-    if (name == QLatin1String("show"))
-        parser.addOption(json);
-    if (name == QLatin1String("export"))
-        parser.addOption(out);
-    if (name == QLatin1String("import"))
-        parser.addOption(dryRun);
-    if (!parser.parse(QStringList{arguments.first()} + words))
-        throw UsageError{QStringLiteral("%1: %2").arg(name, parser.errorText())};
-    if (parser.isSet(help)) {
-        print(stdout, commandHelp(*command));
-        return Done;
-    }
-    const QStringList rest = parser.positionalArguments().mid(1);
-    const auto need = [&](bool ok) {
-        if (!ok)
-            throw UsageError{
-                QStringLiteral("%1 takes %2").arg(name, QLatin1String(command->arguments))};
-    };
-
-    if (name == QLatin1String("help")) {
-        need(rest.size() <= 1);
-        if (rest.isEmpty()) {
-            print(stdout, overview());
-            return Done;
-        }
-        const Command *about = findCommand(rest.first());
-        if (!about)
-            throw UsageError{QStringLiteral("There is no command \"%1\".").arg(rest.first())};
-        print(stdout, commandHelp(*about));
-        return Done;
-    }
-    if (name == QLatin1String("show")) {
-        need(!rest.isEmpty());
-        return show(rest, parser.isSet(json));
-    }
-    if (name == QLatin1String("export")) {
-        need(!rest.isEmpty());
-        return exportCsv(rest, parser.value(out));
-    }
-    if (name == QLatin1String("import")) {
-        need(rest.size() == 1);
-        return importCsv(rest.first(), parser.isSet(dryRun));
-    }
-    if (name == QLatin1String("set"))
-        return set(rest);
-    need(rest.size() == 2);
-    return diff(rest[0], rest[1]);
+    return runCommand(*command, arguments.first(), words);
 }
 
 } // namespace

@@ -165,6 +165,41 @@ void requireSaveTarget(const QString &path, const struct stat &st)
 
 #endif
 
+// Gives the new file the old one's owner, group and mode; false, with the new file dropped, when
+// the owner or group cannot be given.
+bool keepOwnerAndMode(QSaveFile &file, const void *original)
+{
+#ifdef Q_OS_UNIX
+    if (!original)
+        return true;
+    const auto &old = *static_cast<const struct stat *>(original);
+    struct stat now{};
+    if (::fstat(file.handle(), &now) != 0) {
+        const QString reason = systemReason();
+        file.cancelWriting();
+        fail("write", file.fileName(), reason);
+    }
+    // With the direct-write fallback the handle is the old file itself, which keeps all.
+    if (now.st_dev == old.st_dev && now.st_ino == old.st_ino)
+        return true;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
+        && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    // After the owner, since a change of owner clears the set-user and set-group bits.
+    if (::fchmod(file.handle(), old.st_mode & 07777) != 0) {
+        const QString reason = systemReason();
+        file.cancelWriting();
+        fail("write", file.fileName(), reason);
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(original);
+#endif
+    return true;
+}
+
 // Writes a new file beside the old one and renames it over it only once it is complete and
 // synced, so that a failure or a crash leaves the old file whole. Returns false, having
 // written nothing, when the new file could not be given the old one's owner and group.
@@ -178,35 +213,8 @@ bool saveAtomically(const QString &path, const QByteArray &bytes, const void *or
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail("write", path, file.errorString());
 
-#ifdef Q_OS_UNIX
-    if (original) {
-        const auto &old = *static_cast<const struct stat *>(original);
-        struct stat now
-        {
-        };
-        if (::fstat(file.handle(), &now) != 0) {
-            const QString reason = systemReason();
-            file.cancelWriting();
-            fail("write", path, reason);
-        }
-        // With the direct-write fallback the handle is the old file itself, which keeps all.
-        if (now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
-            if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid)
-                && ::fchown(file.handle(), old.st_uid, old.st_gid) != 0) {
-                file.cancelWriting();
-                return false;
-            }
-            // After the owner, since a change of owner clears the set-user and set-group bits.
-            if (::fchmod(file.handle(), old.st_mode & 07777) != 0) {
-                const QString reason = systemReason();
-                file.cancelWriting();
-                fail("write", path, reason);
-            }
-        }
-    }
-#else
-    Q_UNUSED(original);
-#endif
+    if (!keepOwnerAndMode(file, original))
+        return false;
 
     // A short write is no failure yet; the next write on the rest tells the reason.
     for (qsizetype done = 0; done < bytes.size();) {

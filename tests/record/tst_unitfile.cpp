@@ -76,8 +76,6 @@ private slots:
     void saveKeepsTheModeExactly();
     void saveKeepsOwnerAndLinks_data();
     void saveKeepsOwnerAndLinks();
-    void injectedFailuresAreReported_data();
-    void injectedFailuresAreReported();
     void loadNeverBlocksOnASwappedInFifo();
 
 private:
@@ -218,6 +216,14 @@ void TestUnitFile::failedSaveKeepsTheOldFile_data()
 
     QTest::newRow("disk full") << "disk full"
                                << "File too large";
+    QTest::newRow("fsync fails") << "fsync fails"
+                                 << "Input/output error";
+    QTest::newRow("final rename fails") << "final rename fails"
+                                        << "Input/output error";
+    // A second hard link makes the save go in place, where the bytes are over the old ones by
+    // the time the sync fails: only the report and the kept edit can be promised.
+    QTest::newRow("fsync fails in place") << "fsync fails in place"
+                                          << "Input/output error";
     QTest::newRow("folder removed") << "folder removed"
                                     << "";
     QTest::newRow("file became a folder") << "file became a folder"
@@ -234,6 +240,13 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     const QString path = unitDir.filePath("trike.wsa");
     const QByteArray original = randomBytes(100, 9);
     writeFile(path, original);
+    QStringList names{"trike.wsa"};
+    if (fault.endsWith("in place")) {
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
+                 0);
+        names.prepend("hard.wsa");
+    }
     LoadUnitFile(path);
     PutRecordWord(0x4321, Field::Cost.offset);
     const QByteArray edited = recordBytes();
@@ -241,6 +254,12 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     QString message;
     if (fault == "disk full") {
         FileSizeLimit limit(50);
+        message = messageOf(SaveUnitFile);
+    } else if (fault.startsWith("fsync fails")) {
+        FaultInjection::Fault injected(FaultInjection::failFsync);
+        message = messageOf(SaveUnitFile);
+    } else if (fault == "final rename fails") {
+        FaultInjection::Fault injected(FaultInjection::failRename);
         message = messageOf(SaveUnitFile);
     } else if (fault == "folder removed") {
         QVERIFY(unitDir.remove());
@@ -256,14 +275,15 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
     // The user's edit is still in memory, ready for another try.
     QCOMPARE(recordBytes(), edited);
-    if (fault == "disk full") {
+    if (fault == "folder removed" || fault == "file became a folder")
+        return;
+    if (!fault.endsWith("in place"))
         QCOMPARE(readFile(path), original);
-        QCOMPARE(QDir(unitDir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"trike.wsa"});
-        // Once there is room again, the same record is written.
-        SaveUnitFile();
-        QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
-    }
+    // Nothing is left beside the file, and once the fault is gone the same record is written.
+    QCOMPARE(QDir(unitDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             names);
+    SaveUnitFile();
+    QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
 }
 
 void TestUnitFile::saveWithNoFileOpenWritesNothing()
@@ -488,54 +508,6 @@ void TestUnitFile::saveKeepsOwnerAndLinks()
         expected.prepend("other name.wsa");
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              expected);
-}
-
-void TestUnitFile::injectedFailuresAreReported_data()
-{
-    QTest::addColumn<QString>("call");
-    QTest::addColumn<bool>("hardLink"); // a second link makes the save go in place
-
-    QTest::newRow("fsync fails") << "fsync" << false;
-    QTest::newRow("fsync fails in place") << "fsync" << true;
-    QTest::newRow("final rename fails") << "rename" << false;
-}
-
-void TestUnitFile::injectedFailuresAreReported()
-{
-    QFETCH(QString, call);
-    QFETCH(bool, hardLink);
-
-    QTemporaryDir unitDir(dir.filePath("units-XXXXXX"));
-    QVERIFY(unitDir.isValid());
-    const QString path = unitDir.filePath("trike.wsa");
-    const QByteArray original = randomBytes(100, 23);
-    writeFile(path, original);
-    if (hardLink)
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
-                 0);
-    LoadUnitFile(path);
-    PutRecordWord(0x4321, CostOffset);
-    const QByteArray edited = recordBytes();
-
-    QString message;
-    {
-        FaultInjection::Fault fault(call == "fsync" ? FaultInjection::failFsync
-                                                    : FaultInjection::failRename);
-        message = messageOf(SaveUnitFile);
-    }
-
-    QCOMPARE(message, "Cannot write \"" + path + "\": Input/output error");
-    QCOMPARE(recordBytes(), edited); // the edit is kept for another try
-    if (!hardLink) {
-        // Not replaced, and nothing left beside it.
-        QCOMPARE(readFile(path), original);
-        QCOMPARE(
-            QDir(unitDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{"trike.wsa"});
-    }
-    SaveUnitFile();
-    QCOMPARE(readFile(path), withCost(original, 0x43, 0x21));
 }
 
 void TestUnitFile::loadNeverBlocksOnASwappedInFifo()

@@ -173,7 +173,9 @@ bool keepOwnerAndMode(QSaveFile &file, const void *original)
     if (!original)
         return true;
     const auto &old = *static_cast<const struct stat *>(original);
-    struct stat now{};
+    struct stat now
+    {
+    };
     if (::fstat(file.handle(), &now) != 0) {
         const QString reason = systemReason();
         file.cancelWriting();

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the editor. With no display it runs the editor on
-# a virtual X display instead, saves a screenshot of it and prints where.
+# Installs what is missing, builds the editor alone, and starts it, with any arguments given
+# (a unit file to open). With no display it runs the editor on a virtual X display instead,
+# saves a screenshot of it and prints where.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}"
-build_project "$BUILD"
+BUILD_TARGET=ZarnUnitEditor build_project "$BUILD"
 EDITOR_BIN="$BUILD/app/ZarnUnitEditor"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     echo "==> Starting the editor"
-    exec "$EDITOR_BIN"
+    exec "$EDITOR_BIN" "$@"
 fi
 
 echo "==> No display found: running the editor on a virtual X display (Xvfb) for a screenshot"
@@ -18,7 +19,7 @@ shot="$BUILD/screenshots/editor.png"
 mkdir -p "$(dirname "$shot")"
 XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -eu
-    "$1" &
+    "$1" "${@:3}" &
     editor=$!
     window=
     for _ in $(seq 100); do
@@ -31,5 +32,5 @@ XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1024x
     import -window "$window" "$2"
     kill "$editor"
     wait "$editor" 2>/dev/null || true
-' bash "$EDITOR_BIN" "$shot"
+' bash "$EDITOR_BIN" "$shot" "$@"
 echo "==> Screenshot of the editor saved to $shot"

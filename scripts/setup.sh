@@ -7,11 +7,12 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
 # What a build needs; what the tests add (clang and its runtime for the fuzzers, the desktop
-# file and AppStream validators, mingw-w64's windres and xmllint for the Windows resources, and
-# groff for the man page); and what the run script needs on a machine with no display.
+# file and AppStream validators, mingw-w64's windres and xmllint for the Windows resources,
+# groff for the man page, the MIME database tools and xdg-mime for the desktop checks); and what
+# the run script needs on a machine with no display.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-dejavu-core)
 TEST_PACKAGES=(clang-14 libclang-rt-14-dev desktop-file-utils appstream binutils-mingw-w64-x86-64
-    libxml2-utils groff-base)
+    libxml2-utils groff-base xdg-utils shared-mime-info libglib2.0-bin)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
 
 install_packages() {
@@ -27,7 +28,8 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# build_project DIR [CMAKE_ARGUMENTS...]: configures DIR and builds everything in it.
+# build_project DIR [CMAKE_ARGUMENTS...]: configures DIR and builds everything in it, or only
+# the target BUILD_TARGET names when it is set.
 build_project() {
     local dir=$1
     shift
@@ -36,5 +38,5 @@ build_project() {
     echo "==> Configuring and building in $dir"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZARN_WARNINGS_AS_ERRORS="$werror" "$@"
-    cmake --build "$dir"
+    cmake --build "$dir" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }

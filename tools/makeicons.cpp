@@ -1,6 +1,7 @@
 // Draws the editor's own pictures: the 48 icon pictures BITMAP_1.bmp ... BITMAP_48.bmp
 // (32 x 24, 8 bits per pixel, one shared 256-colour palette, uncompressed) and the application
-// icon (32 x 32, 256 colours) as ZarnUnitEditor.ico and ZarnUnitEditor.png.
+// icon (256 colours) as ZarnUnitEditor.png (32 x 32), ZarnUnitEditor.ico (16 to 64) and, with
+// the unit file's icon, at every size of hicolor/ that desktops ask for (16 to 256).
 //
 // Usage: makeicons OUTPUT_FOLDER
 //
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -68,6 +70,8 @@ std::array<Rgb, 256> makePalette()
 }
 
 const std::array<Rgb, 256> Palette = makePalette();
+
+constexpr int IconThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 struct Canvas
 {
@@ -215,16 +219,47 @@ Canvas drawPicture(int n)
     return c;
 }
 
-Canvas drawAppIcon()
+// A canvas of size x size pixels on which shapes are given in the 32 x 32 design's coordinates
+// and land on whole pixels at every size, so that each size is drawn crisp rather than scaled.
+struct ScaledCanvas
 {
-    Canvas c(32, 32, 0);
-    for (int y = 0; y < 32; ++y) // a rounded dark square
-        for (int x = 0; x < 32; ++x) {
-            const int cx = x < 4 ? 4 - x : (x > 27 ? x - 27 : 0);
-            const int cy = y < 4 ? 4 - y : (y > 27 ? y - 27 : 0);
-            if (cx * cx + cy * cy <= 16)
-                c.set(x, y, LabelGround);
-        }
+    Canvas canvas;
+    int size;
+
+    explicit ScaledCanvas(int size)
+        : canvas(size, size, 0)
+        , size(size)
+    {
+    }
+
+    int at(int v) const { return v * size / 32; }
+
+    // The design's rectangle from (x0, y0) to (x1, y1), corners included, at least a pixel wide.
+    void fill(int x0, int y0, int x1, int y1, std::uint8_t c)
+    {
+        canvas.fill(
+            at(x0), at(y0), std::max(at(x0), at(x1 + 1) - 1), std::max(at(y0), at(y1 + 1) - 1), c);
+    }
+
+    // A square over the whole canvas with corners rounded by a quarter of an eighth of it.
+    void roundedSquare(std::uint8_t c)
+    {
+        const double r = 4.0 * size / 32;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const double cx = x < r ? r - x : (x > size - 1 - r ? x - (size - 1 - r) : 0);
+                const double cy = y < r ? r - y : (y > size - 1 - r ? y - (size - 1 - r) : 0);
+                if (cx * cx + cy * cy <= r * r)
+                    canvas.set(x, y, c);
+            }
+    }
+};
+
+// The application icon: a tank on a rounded dark square.
+Canvas drawAppIcon(int size)
+{
+    ScaledCanvas c(size);
+    c.roundedSquare(LabelGround);
     c.fill(3, 21, 28, 27, Track);
     for (int x = 5; x <= 25; x += 5)
         c.fill(x, 23, x + 2, 25, Wheel);
@@ -233,7 +268,31 @@ Canvas drawAppIcon()
     c.fill(11, 11, 13, 12, Outline);
     c.fill(19, 10, 29, 12, Steel);
     c.fill(4, 15, 27, 15, Sand);
-    return c;
+    return c.canvas;
+}
+
+// The unit file's icon: a page with a folded corner and the tank on it.
+Canvas drawFileIcon(int size)
+{
+    ScaledCanvas c(size);
+    // The outline as four lines of its own, so that every size keeps a pixel of each.
+    c.fill(6, 2, 25, 29, White);
+    c.fill(5, 1, 5, 30, Outline);
+    c.fill(26, 1, 26, 30, Outline);
+    c.fill(5, 1, 26, 1, Outline);
+    c.fill(5, 30, 26, 30, Outline);
+    c.fill(20, 1, 26, 7, 0);     // the folded corner, cut out...
+    c.fill(21, 2, 25, 6, Steel); // ...and folded over
+    c.fill(20, 1, 20, 7, Outline);
+    c.fill(20, 7, 26, 7, Outline);
+    c.fill(8, 23, 23, 26, Track);
+    for (int x = 9; x <= 21; x += 4)
+        c.fill(x, 24, x + 1, 25, Wheel);
+    c.fill(8, 18, 23, 22, FirstAccent);
+    c.fill(11, 13, 17, 17, FirstAccent);
+    c.fill(17, 14, 24, 15, Steel);
+    c.fill(8, 18, 23, 18, Sand);
+    return c.canvas;
 }
 
 void put16(QByteArray &b, unsigned v)
@@ -290,19 +349,26 @@ QByteArray bmpFile(const Canvas &c)
     return b + body;
 }
 
-QByteArray icoFile(const Canvas &c)
+// An .ico holding each canvas as an 8-bit image with its transparency mask.
+QByteArray icoFile(const std::vector<Canvas> &images)
 {
-    const QByteArray body = dib(c, c.height * 2, true);
-    QByteArray b;
-    put16(b, 0);
-    put16(b, 1); // an icon
-    put16(b, 1); // one image
-    b.append(char(c.width)).append(char(c.height)).append(char(0)).append(char(0));
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, unsigned(body.size()));
-    put32(b, 6 + 16);
-    return b + body;
+    QByteArray directory;
+    QByteArray bodies;
+    put16(directory, 0);
+    put16(directory, 1); // an icon
+    put16(directory, unsigned(images.size()));
+    const unsigned first = unsigned(6 + 16 * images.size());
+    for (const Canvas &c : images) {
+        const QByteArray body = dib(c, c.height * 2, true);
+        directory.append(char(c.width & 0xFF)).append(char(c.height & 0xFF));
+        directory.append(char(0)).append(char(0));
+        put16(directory, 1);
+        put16(directory, 8);
+        put32(directory, unsigned(body.size()));
+        put32(directory, first + unsigned(bodies.size()));
+        bodies += body;
+    }
+    return directory + bodies;
 }
 
 QByteArray pngFile(const Canvas &c)
@@ -349,8 +415,21 @@ int main(int argc, char *argv[])
     for (int n = 1; n <= 48; ++n)
         ok &= writeFile(out.filePath(QStringLiteral("BITMAP_%1.bmp").arg(n)),
                         bmpFile(drawPicture(n)));
-    const Canvas icon = drawAppIcon();
-    ok &= writeFile(out.filePath("ZarnUnitEditor.ico"), icoFile(icon));
-    ok &= writeFile(out.filePath("ZarnUnitEditor.png"), pngFile(icon));
+    ok &= writeFile(out.filePath("ZarnUnitEditor.png"), pngFile(drawAppIcon(32)));
+    std::vector<Canvas> icoImages;
+    for (int size : {16, 24, 32, 48, 64})
+        icoImages.push_back(drawAppIcon(size));
+    ok &= writeFile(out.filePath("ZarnUnitEditor.ico"), icoFile(icoImages));
+    // The sizes desktops ask for, in the hicolor theme's layout.
+    for (int size : IconThemeSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/").arg(size);
+        ok &= out.mkpath(folder + QStringLiteral("apps"))
+              && out.mkpath(folder + QStringLiteral("mimetypes"));
+        ok &= writeFile(out.filePath(folder + QStringLiteral("apps/net.zarn.uniteditor.png")),
+                        pngFile(drawAppIcon(size)));
+        ok &= writeFile(
+            out.filePath(folder + QStringLiteral("mimetypes/application-x-zarn-unit.png")),
+            pngFile(drawFileIcon(size)));
+    }
     return ok ? 0 : 1;
 }

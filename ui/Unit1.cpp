@@ -12,16 +12,21 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -127,6 +132,9 @@ TForm1::TForm1(QWidget *parent)
     askAboutChanges = [this](bool canWrite) {
         return askAboutChangesBox(canWrite);
     };
+
+    // Unit files dropped on the window open as with "Unit" > "Open".
+    setAcceptDrops(true);
 
     LabeledEdit1->setFocus();
 }
@@ -463,6 +471,42 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (iconPicker)
         iconPicker->hide();
     event->accept();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Files are taken, and the cursor says so; what cannot be opened is said on the drop.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // After the drop has ended, so that a question or a message does not hold it up.
+    QMetaObject::invokeMethod(
+        this, [this, urls] { openDropped(urls); }, Qt::QueuedConnection);
+}
+
+void TForm1::openDropped(const QList<QUrl> &urls)
+{
+    QString refusal;
+    if (urls.size() != 1) {
+        refusal = QStringLiteral("Drop one unit file at a time; %1 were dropped.").arg(urls.size());
+    } else if (!urls.first().isLocalFile()) {
+        refusal = QStringLiteral("Cannot open \"%1\": Only files on this computer can be opened.")
+                      .arg(urls.first().toDisplayString());
+    } else if (QFileInfo(urls.first().toLocalFile()).isDir()) {
+        refusal = QStringLiteral("Cannot open \"%1\": Is a folder, not a unit file.")
+                      .arg(QDir::toNativeSeparators(urls.first().toLocalFile()));
+    }
+    if (!refusal.isEmpty()) {
+        showFailure(refusal);
+        return;
+    }
+    if (maybeWriteChanges())
+        loadFile(urls.first().toLocalFile());
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -9,6 +9,7 @@ class ClickableImage;
 class TForm2;
 struct ControlValues;
 class QAction;
+class QUrl;
 class QButtonGroup;
 class QComboBox;
 class QFileDialog;
@@ -87,6 +88,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -112,6 +115,8 @@ private:
     bool maybeWriteChanges();
     void markChanged();
 
+    // Opens a file dropped on the window as Open would, or says why the drop cannot be opened.
+    void openDropped(const QList<QUrl> &urls);
     QString runOpenDialog();
     void showFailureBox(const QString &message);
     ChangesAnswer askAboutChangesBox(bool canWrite);

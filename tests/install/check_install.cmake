@@ -17,7 +17,10 @@ set(expected
     "${BINDIR}/zarn-unit"
     "${MANDIR}/man1/zarn-unit.1"
     "${DATADIR}/applications/${app_id}.desktop"
-    "${DATADIR}/icons/hicolor/32x32/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/16x16/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/256x256/apps/${app_id}.png"
+    "${DATADIR}/icons/hicolor/48x48/mimetypes/application-x-zarn-unit.png"
+    "${DATADIR}/mime/packages/${app_id}.xml"
     "${DATADIR}/metainfo/${app_id}.metainfo.xml")
 foreach(path IN LISTS expected)
     if(NOT EXISTS "${PREFIX}/${path}")
@@ -54,5 +57,45 @@ if(groff_path)
     if(NOT result EQUAL 0 OR warnings)
         message(FATAL_ERROR "the man page has problems: ${warnings}")
     endif()
+endif()
+# A unit file is recognised as ours, and our desktop entry opens it, for a desktop that reads
+# the prefix's data: the MIME database and the desktop entries' cache are built as a package's
+# install would build them, and the user's own settings are kept out.
+set(share "${PREFIX}/${DATADIR}")
+foreach(step "update-mime-database;${share}/mime" "update-desktop-database;${share}/applications")
+    execute_process(COMMAND ${step} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${step} failed: ${result}")
+    endif()
+endforeach()
+file(WRITE "${PREFIX}/trike.wsa" "not looked into: the name decides")
+set(desktop_env "XDG_DATA_DIRS=${share}:/usr/share" "XDG_DATA_HOME=${PREFIX}/home-data"
+    "XDG_CONFIG_HOME=${PREFIX}/home-config" "XDG_CONFIG_DIRS=${PREFIX}/etc-xdg"
+    "XDG_CURRENT_DESKTOP=GNOME")
+foreach(query "filetype;${PREFIX}/trike.wsa;application/x-zarn-unit"
+              "default;application/x-zarn-unit;${app_id}.desktop")
+    list(GET query 0 what)
+    list(GET query 1 subject)
+    list(GET query 2 expected_answer)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${desktop_env} xdg-mime query ${what} ${subject}
+        OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+    if(NOT answer STREQUAL expected_answer)
+        message(FATAL_ERROR "xdg-mime query ${what} ${subject}: \"${answer}\", not \"${expected_answer}\"")
+    endif()
+endforeach()
+
+# --help and --version need no display.
+foreach(option --help --version)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                            --unset=QT_QPA_PLATFORM "${PREFIX}/${BINDIR}/ZarnUnitEditor" ${option}
+        OUTPUT_VARIABLE text RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT text MATCHES "ZarnUnitEditor")
+        message(FATAL_ERROR "ZarnUnitEditor ${option} without a display: ${result} ${text}")
+    endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${PREFIX}/${BINDIR}/ZarnUnitEditor"
+                        --bogus ERROR_VARIABLE text RESULT_VARIABLE result)
+if(NOT result EQUAL 2 OR NOT text MATCHES "Usage: ZarnUnitEditor")
+    message(FATAL_ERROR "ZarnUnitEditor --bogus: ${result} ${text}")
 endif()
 message(STATUS "installed and valid: ${expected}")

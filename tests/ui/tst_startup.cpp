@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 class TestStartUp : public QObject
 {
@@ -16,6 +18,10 @@ class TestStartUp : public QObject
 
 private slots:
     void startsAsDesigned();
+    void readsTheCommandLine_data();
+    void readsTheCommandLine();
+    void opensTheFileGiven_data();
+    void opensTheFileGiven();
 };
 
 void TestStartUp::startsAsDesigned()
@@ -47,6 +53,99 @@ void TestStartUp::startsAsDesigned()
     form1.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
+}
+
+void TestStartUp::readsTheCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("file"); // for Run
+    QTest::addColumn<QString>("text"); // begins what is printed, for the others
+
+    using A = EditorArguments::Action;
+    QTest::newRow("nothing") << QStringList{} << int(A::Run) << ""
+                             << "";
+    QTest::newRow("a file") << QStringList{"units/trike.wsa"} << int(A::Run) << "units/trike.wsa"
+                            << "";
+    QTest::newRow("a file:// URL") << QStringList{"file:///tmp/my%20units/trike.wsa"} << int(A::Run)
+                                   << "/tmp/my units/trike.wsa"
+                                   << "";
+    QTest::newRow("Qt's own options pass")
+        << QStringList{"-platform", "offscreen", "-reverse", "a.wsa"} << int(A::Run) << "a.wsa"
+        << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int(A::PrintHelp) << ""
+                            << "Usage: ZarnUnitEditor [FILE]\n";
+    QTest::newRow("--version") << QStringList{"-v"} << int(A::PrintVersion) << ""
+                               << "";
+    QTest::newRow("two files") << QStringList{"a.wsa", "b.wsa"} << int(A::Usage) << ""
+                               << "Open one unit file at a time; 2 were given.\nUsage: ";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << int(A::Usage) << ""
+                                    << "Unknown option 'bogus'.\nUsage: ";
+}
+
+void TestStartUp::readsTheCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    const EditorArguments asked = ParseEditorArguments(QStringList{"ZarnUnitEditor"} + arguments);
+    QCOMPARE(int(asked.action), action);
+    QCOMPARE(asked.unitFile, file);
+    QVERIFY2(text.isEmpty() || asked.text.startsWith(text), qPrintable(asked.text));
+}
+
+void TestStartUp::opensTheFileGiven_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // empty: it opens
+
+    QTest::newRow("a unit file") << "file"
+                                 << "";
+    QTest::newRow("a file:// URL") << "url"
+                                   << "";
+    QTest::newRow("a short file") << "short:10"
+                                  << "The file is 10 bytes long, but a unit file holds at least "
+                                     "92 bytes";
+    QTest::newRow("a missing file") << "missing"
+                                    << "No such file or directory";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "Not a regular file (a pipe, device or socket)";
+}
+
+void TestStartUp::opensTheFileGiven()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    resetUnitState();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = makeBadPath(dir.path(), kind);
+    QString argument = path;
+    if (kind == "file" || kind == "url") {
+        path = dir.filePath("my unit.wsa");
+        writeFile(path, QByteArray(92, char(0x41)) + "tail");
+        argument = kind == "url" ? QUrl::fromLocalFile(path).toString() : path;
+    }
+
+    const EditorArguments asked = ParseEditorArguments({"ZarnUnitEditor", argument});
+    QCOMPARE(asked.action, EditorArguments::Action::Run);
+    const std::unique_ptr<EditorWindows> editor = StartEditor(asked.unitFile);
+    QStringList failures;
+    editor->Form1.showFailure = [&](const QString &message) {
+        failures << message;
+    };
+    QVERIFY(editor->Form1.isVisible());
+    if (reason.isEmpty()) {
+        QTRY_COMPARE(UnitFileName, path);
+        QCOMPARE(editor->Form1.LabeledEdit1->text(), QString::number(0x4141));
+        QCOMPARE(failures, QStringList());
+    } else {
+        QTRY_COMPARE(failures.size(), 1);
+        QCOMPARE(failures[0], "Cannot open \"" + path + "\": " + reason);
+        QCOMPARE(UnitFileName, QString());
+        QCOMPARE(editor->Form1.LabeledEdit1->text(), QString()); // the empty record still
+    }
 }
 
 QTEST_MAIN(TestStartUp)

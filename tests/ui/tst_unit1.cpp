@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,10 +18,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -82,6 +86,8 @@ private slots:
     void filesOfEveryLengthAreShownOrRefused();
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
+    void droppedFilesOpenOrSayWhyNot_data();
+    void droppedFilesOpenOrSayWhyNot();
 
 private:
     QLineEdit *box(const char *name) { return form->findChild<QLineEdit *>(name); }
@@ -712,6 +718,84 @@ void TestUnit1::specialFilesAreRefused()
     failures.clear();
     openSample();
     QCOMPARE(UnitFileName, samplePath);
+}
+
+void TestUnit1::droppedFilesOpenOrSayWhyNot_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::addColumn<bool>("edited");     // an unsaved change is there before the drop
+    QTest::addColumn<int>("answer");      // to the question about it
+    QTest::addColumn<QString>("refusal"); // empty: the dropped file opens
+
+    using A = TForm1::ChangesAnswer;
+    QTest::newRow("one file") << "file" << false << int(A::Cancel) << "";
+    QTest::newRow("one file, changes discarded") << "file" << true << int(A::Discard) << "";
+    QTest::newRow("one file, question cancelled") << "file" << true << int(A::Cancel) << "";
+    QTest::newRow("two files") << "two" << false << int(A::Cancel)
+                               << "Drop one unit file at a time; 2 were dropped.";
+    QTest::newRow("a folder") << "folder" << false << int(A::Cancel)
+                              << "\": Is a folder, not a unit file.";
+    QTest::newRow("a web address") << "web" << false << int(A::Cancel)
+                                   << "Cannot open \"https://example.com/trike.wsa\": Only "
+                                      "files on this computer can be opened.";
+}
+
+void TestUnit1::droppedFilesOpenOrSayWhyNot()
+{
+    QFETCH(QString, drop);
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(QString, refusal);
+
+    openSample();
+    if (edited) {
+        box("LabeledEdit2")->setFocus();
+        QTest::keyClicks(box("LabeledEdit2"), "1");
+    }
+    answers << TForm1::ChangesAnswer(answer);
+    const QString other = dir->filePath("dropped.wsa");
+    QByteArray bytes = sampleFile();
+    putWord(bytes, Field::Cost, 4321);
+    writeFile(other, bytes);
+    QList<QUrl> urls{QUrl::fromLocalFile(other)};
+    if (drop == "two")
+        urls << QUrl::fromLocalFile(samplePath);
+    else if (drop == "folder")
+        urls = {QUrl::fromLocalFile(dir->path())};
+    else if (drop == "web")
+        urls = {QUrl("https://example.com/trike.wsa")};
+
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form, &enter);
+    QVERIFY(enter.isAccepted()); // files are taken, and the cursor shows it
+    QDropEvent dropped(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(form, &dropped);
+
+    const bool opens
+        = refusal.isEmpty() && (!edited || answer != int(TForm1::ChangesAnswer::Cancel));
+    if (opens) {
+        QTRY_COMPARE(UnitFileName, other);
+        QCOMPARE(box("LabeledEdit1")->text(), QStringLiteral("4321"));
+        QCOMPARE(failures, QStringList());
+    } else if (!refusal.isEmpty()) {
+        QTRY_COMPARE(failures.size(), 1);
+        QVERIFY2(failures[0].contains(refusal), qPrintable(failures[0]));
+        QCOMPARE(UnitFileName, samplePath);
+    } else {
+        QTRY_COMPARE(questions, 1);
+        QCOMPARE(UnitFileName, samplePath);
+        QVERIFY(form->hasUnsavedChanges());
+    }
+    QCOMPARE(questions, edited ? 1 : 0);
+
+    // Anything but files is not taken.
+    QMimeData text;
+    text.setText("trike");
+    QDragEnterEvent notFiles(QPoint(300, 300), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(form, &notFiles);
+    QVERIFY(!notFiles.isAccepted());
 }
 
 QTEST_MAIN(TestUnit1)

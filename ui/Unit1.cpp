@@ -87,6 +87,9 @@ QComboBox *makeList(const char *name, const QRect &rect, const Entries &entries,
     list->setObjectName(QLatin1String(name));
     list->setGeometry(rect);
     list->setMaxVisibleItems(VisibleListEntries);
+    // Styles that drop a list down as a menu (Fusion among them) show every entry at once and
+    // ignore the count above; a list view popup keeps to it in every style.
+    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     for (const char *entry : entries)
         list->addItem(QLatin1String(entry));
     list->setCurrentIndex(-1);
@@ -119,6 +122,9 @@ TForm1::TForm1(QWidget *parent)
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     createControls(client); // the number boxes, preview, movement, prerequisites, lists, captions
+    // Shrinking the window never cuts a control off; the designed size stays the start size.
+    client->setMinimumSize(client->childrenRect().bottomRight().x() + 1,
+                           client->childrenRect().bottomRight().y() + 1);
     createMenu();
     setTabOrder();
     watchForEdits();

@@ -4,6 +4,7 @@
 #include "ui/ClickableImage.h"
 #include "ui/Unit1.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -86,6 +87,9 @@ private slots:
     void filesOfEveryLengthAreShownOrRefused();
     void specialFilesAreRefused_data();
     void specialFilesAreRefused();
+    void listsDropDownEightEntriesAtATime_data();
+    void listsDropDownEightEntriesAtATime();
+    void shrinkingCutsNoControlOff();
     void droppedFilesOpenOrSayWhyNot_data();
     void droppedFilesOpenOrSayWhyNot();
 
@@ -718,6 +722,36 @@ void TestUnit1::specialFilesAreRefused()
     failures.clear();
     openSample();
     QCOMPARE(UnitFileName, samplePath);
+}
+
+void TestUnit1::listsDropDownEightEntriesAtATime_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Default AI command, 15 entries") << "ComboBox1";
+    QTest::newRow("Projectile Type, 28 entries") << "ComboBox2";
+}
+
+void TestUnit1::listsDropDownEightEntriesAtATime()
+{
+    QFETCH(QString, name);
+    auto *list = form->findChild<QComboBox *>(name);
+    QVERIFY(list);
+    list->showPopup();
+    QAbstractItemView *view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    const int rowHeight = view->sizeHintForRow(0);
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(view->viewport()->height() / rowHeight, 8);
+    list->hidePopup();
+}
+
+void TestUnit1::shrinkingCutsNoControlOff()
+{
+    form->resize(100, 100);
+    QWidget *client = form->centralWidget();
+    QVERIFY(client->width() >= 601 && client->height() >= 417);
+    for (QWidget *control : client->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        QVERIFY2(client->rect().contains(control->geometry()), qPrintable(control->objectName()));
 }
 
 void TestUnit1::droppedFilesOpenOrSayWhyNot_data()

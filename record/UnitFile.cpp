@@ -27,8 +27,10 @@ const char *const FolderReason = "Is a folder, not a unit file";
 
 [[noreturn]] void fail(const char *verb, const QString &path, const QString &reason)
 {
-    const QString message = QStringLiteral("Cannot %1 \"%2\": %3")
-                                .arg(QLatin1String(verb), QDir::toNativeSeparators(path), reason);
+    QString message = QStringLiteral("Cannot %1 \"%2\": %3")
+                          .arg(QLatin1String(verb), QDir::toNativeSeparators(path), reason);
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.'); // every message is a sentence
     throw UnitFileError(message);
 }
 

@@ -135,6 +135,9 @@ TForm1::TForm1(QWidget *parent)
     showFailure = [this](const QString &message) {
         showFailureBox(message);
     };
+    showWarning = [this](const QString &message) {
+        showWarningBox(message);
+    };
     askAboutChanges = [this](bool canWrite) {
         return askAboutChangesBox(canWrite);
     };
@@ -344,7 +347,7 @@ bool TForm1::runCommand(const std::function<void()> &command)
         QLineEdit *box = numberBoxes.at(error.box);
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
-        showFailure(error.message());
+        showWarning(error.message());
     } catch (const RecordError &error) {
         showFailure(error.message());
     } catch (const std::exception &error) {
@@ -557,6 +560,11 @@ QString TForm1::runOpenDialog()
 void TForm1::showFailureBox(const QString &message)
 {
     QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+}
+
+void TForm1::showWarningBox(const QString &message)
+{
+    QMessageBox::warning(this, QCoreApplication::applicationName(), message);
 }
 
 TForm1::ChangesAnswer TForm1::askAboutChangesBox(bool canWrite)

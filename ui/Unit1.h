@@ -50,7 +50,8 @@ public:
 
     // Seams that tests replace, so that no native or modal dialog has to be driven.
     std::function<QString()> chooseUnitFile;          // empty: cancelled
-    std::function<void(const QString &)> showFailure; // one message per failed command
+    std::function<void(const QString &)> showFailure; // a failed load or save, and the like
+    std::function<void(const QString &)> showWarning; // a value the user typed that cannot be
     std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
 
     // Handlers of the menu commands, the preview and the window's activation.
@@ -119,6 +120,7 @@ private:
     void openDropped(const QList<QUrl> &urls);
     QString runOpenDialog();
     void showFailureBox(const QString &message);
+    void showWarningBox(const QString &message);
     ChangesAnswer askAboutChangesBox(bool canWrite);
 
     QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes

@@ -197,7 +197,7 @@ void TestUnitFile::failedLoadChangesNothing()
         // Root reads any file, so an ordinary user tries it.
         const QString message
             = runInChild(true, 022, [&] { return messageOf([&] { LoadUnitFile(path); }); });
-        QCOMPARE(message, "Cannot open \"" + path + "\": " + reason);
+        QCOMPARE(message, "Cannot open \"" + path + "\": " + reason + ".");
         return;
     }
 
@@ -429,7 +429,7 @@ void TestUnitFile::saveKeepsTheModeExactly()
     const bool readOnly = (mode & 0200) == 0;
     const FileState after = stateOf(path);
     if (readOnly) {
-        QCOMPARE(report, "Cannot write \"" + path + "\": The file is read-only");
+        QCOMPARE(report, "Cannot write \"" + path + "\": The file is read-only.");
         QCOMPARE(after.bytes, original);
     } else {
         QCOMPARE(report, QStringLiteral("saved"));

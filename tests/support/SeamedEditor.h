@@ -19,6 +19,10 @@ public:
         form.showFailure = [this](const QString &message) {
             failures << message;
         };
+        form.showWarning = [this](const QString &message) {
+            failures << message;
+            warnings << message;
+        };
         form.chooseUnitFile = [this] {
             return nextOpenPath;
         };
@@ -46,7 +50,8 @@ public:
     }
 
     TForm1 &form;
-    QStringList failures;
+    QStringList failures; // every message, in order
+    QStringList warnings; // those about a typed value
     QString nextOpenPath;
     QList<TForm1::ChangesAnswer> answers;
     int questions = 0;

@@ -142,7 +142,7 @@ void TestStartUp::opensTheFileGiven()
         QCOMPARE(failures, QStringList());
     } else {
         QTRY_COMPARE(failures.size(), 1);
-        QCOMPARE(failures[0], "Cannot open \"" + path + "\": " + reason);
+        QCOMPARE(failures[0], "Cannot open \"" + path + "\": " + reason + ".");
         QCOMPARE(UnitFileName, QString());
         QCOMPARE(editor->Form1.LabeledEdit1->text(), QString()); // the empty record still
     }

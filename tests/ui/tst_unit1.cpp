@@ -100,7 +100,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir; // new for every test, so no fault outlives its test
     QString samplePath;
     TForm1 *form = nullptr;
-    QStringList failures;
+    QStringList failures; // every message, in order
+    QStringList warnings; // those about a typed value
     QString nextOpenPath;
     QList<TForm1::ChangesAnswer> answers; // what the unsaved-changes question is answered
     int questions = 0;
@@ -110,6 +111,7 @@ void TestUnit1::init()
 {
     resetUnitState();
     failures.clear();
+    warnings.clear();
     answers.clear();
     questions = 0;
     dir = std::make_unique<QTemporaryDir>();
@@ -120,6 +122,10 @@ void TestUnit1::init()
     form = new TForm1;
     form->showFailure = [this](const QString &message) {
         failures << message;
+    };
+    form->showWarning = [this](const QString &message) {
+        failures << message;
+        warnings << message;
     };
     form->chooseUnitFile = [this] {
         return nextOpenPath;
@@ -529,6 +535,9 @@ void TestUnit1::failedWrite()
 
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures[0].contains(message), qPrintable(failures[0]));
+    // A value the user typed gets a warning; a failed save a critical message.
+    QCOMPARE(warnings.size(), fault == "empty Attack" || fault == "Upgardes 256" ? 1 : 0);
+    QVERIFY2(failures[0].endsWith('.'), qPrintable(failures[0]));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(cost->text(), costText);
     QVERIFY(form->hasUnsavedChanges());

@@ -4,6 +4,7 @@
 #include "ui/ClickableImage.h"
 #include "ui/DesignFont.h"
 #include "ui/EditorError.h"
+#include "ui/FieldFacts.h"
 #include "ui/IconCodes.h"
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -70,10 +74,13 @@ constexpr int VisibleListEntries = 8;
 QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    // The design's widths fit its own font; a wider substitute font must not clip the text.
+    // The design's widths fit its own font; a wider substitute font, or the bold that marks a
+    // change, must not clip the text.
+    QFont bold = label->font();
+    bold.setBold(true);
     label->setGeometry(rect.x(),
                        rect.y(),
-                       std::max(rect.width(), label->fontMetrics().horizontalAdvance(text)),
+                       std::max(rect.width(), QFontMetrics(bold).horizontalAdvance(text) + 1),
                        rect.height());
     label->setBuddy(buddy);
     buddy->setAccessibleName(text);
@@ -125,6 +132,10 @@ TForm1::TForm1(QWidget *parent)
     // Shrinking the window never cuts a control off; the designed size stays the start size.
     client->setMinimumSize(client->childrenRect().bottomRight().x() + 1,
                            client->childrenRect().bottomRight().y() + 1);
+    createStatusBar();
+    // The designed size leaves no room under the lowest control, so the status bar adds its
+    // own height rather than cover anything.
+    resize(OuterSize + QSize(0, statusBar()->sizeHint().height()));
     createMenu();
     setTabOrder();
     watchForEdits();
@@ -188,8 +199,9 @@ void TForm1::createNumberBoxes(QWidget *client)
                             .arg(field.maximum));
         const QRect captionRect(
             box->x(), box->y() - CaptionGap - CaptionHeight, NumberBoxSize.width(), CaptionHeight);
-        makeLabel(QLatin1String(field.caption), captionRect, box, client)
-            ->setObjectName(QLatin1String(field.name) + QStringLiteral("Label"));
+        QLabel *caption = makeLabel(QLatin1String(field.caption), captionRect, box, client);
+        caption->setObjectName(QLatin1String(field.name) + QStringLiteral("Label"));
+        boxCaptions.append(caption);
         *members[i] = box;
         numberBoxes.append(box);
     }
@@ -240,6 +252,7 @@ void TForm1::createPrerequisites(QWidget *client)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setSizeHint(QSize(0, ListEntryHeight));
+        item->setToolTip(PrerequisiteFacts(std::size_t(CheckListBox1->count() - 1)));
     }
 }
 
@@ -258,6 +271,20 @@ void TForm1::createCaptions(QWidget *client)
     Label3 = makeLabel(QLatin1String(ProjectileCaption), Label3Rect, ComboBox2, client);
     Label3->setObjectName(QStringLiteral("Label3"));
 }
+
+void TForm1::createStatusBar()
+{
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    fileStatus = new QLabel(statusBar());
+    fileStatus->setObjectName(QStringLiteral("FileStatus"));
+    writeStatus = new QLabel(statusBar());
+    writeStatus->setObjectName(QStringLiteral("WriteStatus"));
+    statusBar()->addWidget(fileStatus, 1);
+    statusBar()->addPermanentWidget(writeStatus);
+    showChanges();
+}
+
+TForm1::~TForm1() = default;
 
 void TForm1::createMenu()
 {
@@ -302,14 +329,15 @@ void TForm1::setTabOrder()
 
 void TForm1::watchForEdits()
 {
-    for (QLineEdit *box : numberBoxes)
-        connect(box, &QLineEdit::textEdited, this, &TForm1::markChanged);
+    for (qsizetype i = 0; i < numberBoxes.size(); ++i) {
+        connect(numberBoxes[i], &QLineEdit::textEdited, this, [this, i] {
+            checkBox(std::size_t(i));
+            markChanged();
+        });
+    }
     connect(ComboBox1, &QComboBox::activated, this, &TForm1::markChanged);
     connect(ComboBox2, &QComboBox::activated, this, &TForm1::markChanged);
-    connect(movementButtons, &QButtonGroup::idClicked, this, [this] {
-        RadioGroup1->setToolTip(QString());
-        markChanged();
-    });
+    connect(movementButtons, &QButtonGroup::idClicked, this, &TForm1::markChanged);
     connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::markChanged);
 }
 
@@ -335,6 +363,89 @@ void TForm1::setIconPicker(TForm2 *picker)
 void TForm1::markChanged()
 {
     unsavedChanges = true;
+    showChanges();
+}
+
+void TForm1::takeAsWritten()
+{
+    written = UnitRecord;
+    writtenValues = std::make_unique<ControlValues>(collectValues());
+    writtenPicture = shownPicture;
+    unsavedChanges = false;
+}
+
+void TForm1::checkBox(std::size_t box)
+{
+    QLineEdit *edit = numberBoxes.at(qsizetype(box));
+    const QString problem = BoxProblem(box, edit->text());
+    edit->setProperty("invalid", !problem.isEmpty());
+    QPalette palette = edit->style()->standardPalette();
+    palette.setBrush(QPalette::Base, edit->parentWidget()->palette().brush(QPalette::Base));
+    if (!problem.isEmpty()) {
+        // The box's own background, tinted red, so that the text stays readable.
+        const QColor base = palette.color(QPalette::Base);
+        palette.setColor(
+            QPalette::Base,
+            QColor((base.red() + 255 * 2) / 3, base.green() * 2 / 3, base.blue() * 2 / 3));
+    }
+    edit->setPalette(palette);
+    edit->setToolTip(problem.isEmpty() ? NumberFieldFacts(box, written ? &*written : nullptr)
+                                       : problem);
+    edit->setAccessibleDescription(problem);
+}
+
+namespace {
+
+void setBold(QWidget *widget, bool bold)
+{
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+} // namespace
+
+void TForm1::showChanges()
+{
+    const UnitRecordBytes *file = written ? &*written : nullptr;
+    const ControlValues now = collectValues();
+    const ControlValues *was = writtenValues.get();
+    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
+        setBold(boxCaptions.at(qsizetype(i)), was && now.boxTexts[i] != was->boxTexts[i]);
+        if (!numberBoxes.at(qsizetype(i))->property("invalid").toBool())
+            numberBoxes.at(qsizetype(i))->setToolTip(NumberFieldFacts(i, file));
+    }
+    setBold(Label2, was && now.commandEntry != was->commandEntry);
+    setBold(Label3, was && now.projectileEntry != was->projectileEntry);
+    // The group's title in bold, its choices as they are.
+    setBold(RadioGroup1, was && now.movementChoice != was->movementChoice);
+    for (QAbstractButton *choice : movementButtons->buttons())
+        choice->setFont(font());
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        QFont itemFont = font();
+        itemFont.setBold(
+            was && now.prerequisites[std::size_t(i)] != was->prerequisites[std::size_t(i)]);
+        const QSignalBlocker noEditSignals(CheckListBox1);
+        CheckListBox1->item(i)->setFont(itemFont);
+    }
+    const bool iconChanged = was && shownPicture != writtenPicture;
+    Panel1->setFrameStyle(QFrame::Panel | (iconChanged ? QFrame::Sunken : QFrame::Raised));
+    ComboBox1->setToolTip(ListFieldFacts(true, file));
+    ComboBox2->setToolTip(ListFieldFacts(false, file));
+    RadioGroup1->setToolTip(MovementFieldFacts(file));
+
+#ifdef Q_OS_MACOS
+    setWindowModified(unsavedChanges); // shown in the window's close button
+#else
+    // The same flag, without asking for a "[*]" in the fixed caption, which Qt warns about
+    // where the platform cannot show the flag itself.
+    setAttribute(Qt::WA_WindowModified, unsavedChanges);
+#endif
+    fileStatus->setText(HasOpenUnitFile() ? QDir::toNativeSeparators(UnitFileName)
+                                          : QStringLiteral("No unit file open"));
+    writeStatus->setText(unsavedChanges        ? QStringLiteral("Not written")
+                         : writtenAt.isEmpty() ? QString()
+                                               : QStringLiteral("Written at ") + writtenAt);
 }
 
 bool TForm1::runCommand(const std::function<void()> &command)
@@ -361,7 +472,9 @@ bool TForm1::loadFile(const QString &path)
     return runCommand([&] {
         LoadUnitFile(path);
         showValues(ShowRecord());
-        unsavedChanges = false;
+        takeAsWritten();
+        writtenAt.clear();
+        showChanges();
     });
 }
 
@@ -371,7 +484,9 @@ bool TForm1::writeFile()
         RequireOpenUnitFile();
         CollectRecord(collectValues());
         SaveUnitFile();
-        unsavedChanges = false;
+        takeAsWritten();
+        writtenAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        showChanges();
     });
 }
 
@@ -408,6 +523,7 @@ void TForm1::showPickedIcon(int picture)
 {
     runCommand([&] {
         Image2->setPixmap(QPixmap::fromImage(LoadIconPicture(picture)));
+        shownPicture = picture;
         markChanged();
     });
 }
@@ -430,7 +546,6 @@ void TForm1::showValues(const ControlValues &values)
         checked->setChecked(false);
         movementButtons->setExclusive(true);
     }
-    RadioGroup1->setToolTip(values.movementToolTip);
 
     {
         const QSignalBlocker noEditSignals(CheckListBox1);
@@ -441,6 +556,9 @@ void TForm1::showValues(const ControlValues &values)
 
     Image2->setPixmap(preview);
     Image2->setEnabled(values.previewEnabled);
+    shownPicture = values.previewPicture;
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        checkBox(i); // what the record holds is always in range
 }
 
 ControlValues TForm1::collectValues() const
@@ -543,7 +661,7 @@ void TForm1::fitOuterSize()
     if (frame.isNull())
         return;
     outerSizeFitted = true;
-    resize(OuterSize - frame);
+    resize(OuterSize - frame + QSize(0, statusBar()->sizeHint().height()));
 }
 
 QString TForm1::runOpenDialog()

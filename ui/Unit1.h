@@ -1,9 +1,13 @@
 #pragma once
 
+#include "record/UnitRecord.h"
+
 #include <QList>
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ClickableImage;
 class TForm2;
@@ -29,6 +33,7 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
     // The picker that Image2Click shows and FormActivate fills; it reports picks back here.
     void setIconPicker(TForm2 *picker);
@@ -102,12 +107,20 @@ private:
     void createPrerequisites(QWidget *client);
     void createLists(QWidget *client);
     void createCaptions(QWidget *client);
+    void createStatusBar();
     void createMenu();
     void setTabOrder();
     void watchForEdits();
     void fitOuterSize();
 
     void showValues(const ControlValues &values);
+    // Takes the record as the file now holds it as the state that edits are compared with.
+    void takeAsWritten();
+    // Marks a box whose text its field cannot take, or clears the mark.
+    void checkBox(std::size_t box);
+    // Bolds the caption of every control whose value differs from the file's, and updates the
+    // tooltips, the window's modified flag and the status bar.
+    void showChanges();
     ControlValues collectValues() const;
 
     // Runs one command; a failure is shown once and stops the command there.
@@ -124,6 +137,15 @@ private:
     ChangesAnswer askAboutChangesBox(bool canWrite);
 
     QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
+    QList<QLabel *> boxCaptions;    // likewise
+    QLabel *fileStatus = nullptr;
+    QLabel *writeStatus = nullptr;
+    // The record as the open file holds it, and the picture the preview then showed.
+    std::optional<UnitRecordBytes> written;
+    std::unique_ptr<ControlValues> writtenValues; // the controls' values for it
+    int writtenPicture = 0;
+    QString writtenAt;    // the time of the last successful Write, for the status bar
+    int shownPicture = 0; // the preview's picture
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool unsavedChanges = false;

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,9 @@ private slots:
     void prerequisites();
     void everyKindOfEditIsAnUnsavedChange_data();
     void everyKindOfEditIsAnUnsavedChange();
+    void everyKindOfEditIsMarkedUntilWritten_data();
+    void everyKindOfEditIsMarkedUntilWritten();
+    void statusBarSaysFileAndWrite();
     void escapeOnTheRealQuestionCancels();
     void onlyTheLeftButtonClicks_data();
     void onlyTheLeftButtonClicks();
@@ -439,6 +444,92 @@ void TestDesign::everyKindOfEditIsAnUnsavedChange()
     QVERIFY(editor->open(other));
     QCOMPARE(editor->questions, 1);
     QVERIFY(!form->hasUnsavedChanges());
+}
+
+void TestDesign::everyKindOfEditIsMarkedUntilWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("clearedBy");
+    for (const char *kind : {"box", "list", "movement", "check mark", "icon pick"}) {
+        QTest::addRow("%s, Write", kind) << kind << "Write";
+        QTest::addRow("%s, Open", kind) << kind << "Open";
+    }
+}
+
+void TestDesign::everyKindOfEditIsMarkedUntilWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, clearedBy);
+    QVERIFY(openFile(fixture()));
+
+    // Whether the control of this kind shows a change.
+    const auto marked = [&] {
+        if (kind == "box")
+            return form->findChild<QLabel *>("LabeledEdit5Label")->font().bold();
+        if (kind == "list")
+            return form->Label3->font().bold();
+        if (kind == "movement")
+            return form->RadioGroup1->font().bold();
+        if (kind == "check mark")
+            return form->CheckListBox1->item(3)->font().bold();
+        return (form->Panel1->frameShadow() == QFrame::Sunken);
+    };
+    QVERIFY(!marked());
+    QVERIFY(!form->isWindowModified());
+
+    if (kind == "box") {
+        form->LabeledEdit5->setFocus();
+        QTest::keyClick(form->LabeledEdit5, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->LabeledEdit5, "7");
+    } else if (kind == "list") {
+        form->ComboBox2->setFocus();
+        QTest::keyClick(form->ComboBox2, Qt::Key_Down);
+    } else if (kind == "movement") {
+        QRadioButton *winged = choiceNamed(form->RadioGroup1, "Winged");
+        QTest::mouseClick(winged, Qt::LeftButton, {}, QPoint(8, winged->height() / 2));
+    } else if (kind == "check mark") {
+        form->CheckListBox1->setFocus();
+        form->CheckListBox1->setCurrentRow(3);
+        QTest::keyClick(form->CheckListBox1, Qt::Key_Space);
+    } else {
+        clickMiddle(form->Image2);
+        QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(40, 30)); // picture 10
+    }
+    QVERIFY(marked());
+    QVERIFY(form->isWindowModified());
+    // Only the edited control is marked: the others keep their plain captions.
+    QVERIFY(kind == "box" || !form->findChild<QLabel *>("LabeledEdit1Label")->font().bold());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Zarn Unit Editor"));
+
+    if (clearedBy == "Write") {
+        QVERIFY(editor->write());
+    } else {
+        editor->answers << TForm1::ChangesAnswer::Discard;
+        QVERIFY(editor->open(path));
+    }
+    QVERIFY(!marked());
+    QVERIFY(!form->isWindowModified());
+}
+
+void TestDesign::statusBarSaysFileAndWrite()
+{
+    auto *file = form->findChild<QLabel *>("FileStatus");
+    auto *write = form->findChild<QLabel *>("WriteStatus");
+    QVERIFY(file && write);
+    QCOMPARE(file->text(), QStringLiteral("No unit file open"));
+    QCOMPARE(write->text(), QString());
+
+    QVERIFY(openFile(fixture()));
+    QCOMPARE(file->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(write->text(), QString());
+    form->LabeledEdit1->setFocus();
+    QTest::keyClick(form->LabeledEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->LabeledEdit1, "1");
+    QCOMPARE(write->text(), QStringLiteral("Not written"));
+    QVERIFY(editor->write());
+    QVERIFY2(
+        QRegularExpression("^Written at \\d\\d:\\d\\d:\\d\\d$").match(write->text()).hasMatch(),
+        qPrintable(write->text()));
 }
 
 void TestDesign::escapeOnTheRealQuestionCancels()

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -90,6 +91,10 @@ private slots:
     void listsDropDownEightEntriesAtATime_data();
     void listsDropDownEightEntriesAtATime();
     void shrinkingCutsNoControlOff();
+    void boxesAreMarkedWhileTheirTextIsWrong_data();
+    void boxesAreMarkedWhileTheirTextIsWrong();
+    void tooltipsTellTheFieldsFacts();
+    void statusBarAddsItsHeightAndCoversNothing();
     void droppedFilesOpenOrSayWhyNot_data();
     void droppedFilesOpenOrSayWhyNot();
 
@@ -453,7 +458,8 @@ void TestUnit1::valuesNoEntryNamesAreShownAndKept()
     QCOMPARE(form->RadioGroup1->findChildren<QRadioButton *>().size(), 6);
     for (QRadioButton *choice : form->RadioGroup1->findChildren<QRadioButton *>())
         QVERIFY(!choice->isChecked());
-    QCOMPARE(form->RadioGroup1->toolTip(), QStringLiteral("value 9"));
+    QVERIFY2(form->RadioGroup1->toolTip().endsWith("; loaded 9 (0x0009)"),
+             qPrintable(form->RadioGroup1->toolTip()));
     QVERIFY(!form->Image2->isEnabled());
 
     form->Write1->trigger();
@@ -761,6 +767,101 @@ void TestUnit1::shrinkingCutsNoControlOff()
     QVERIFY(client->width() >= 601 && client->height() >= 417);
     for (QWidget *control : client->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         QVERIFY2(client->rect().contains(control->geometry()), qPrintable(control->objectName()));
+}
+
+void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("empty") << "LabeledEdit1"
+                           << ""
+                           << "Cost is empty: type a whole number from 0 to 65535.";
+    QTest::newRow("65536") << "LabeledEdit1"
+                           << "65536"
+                           << "Cost cannot be 65536: it takes a whole number from 0 to 65535.";
+    QTest::newRow("256 upgrades") << "LabeledEdit9"
+                                  << "256"
+                                  << "Upgardes Needed cannot be 256: it takes a whole number from "
+                                     "0 to 255.";
+}
+
+void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    openSample();
+    QLineEdit *edit = box(qPrintable(name));
+    const QColor normal = edit->palette().color(QPalette::Base);
+    const QString facts = edit->toolTip();
+    QVERIFY(!edit->property("invalid").toBool());
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    QVERIFY(edit->property("invalid").toBool());
+    QCOMPARE(edit->toolTip(), problem);
+    QCOMPARE(edit->accessibleDescription(), problem);
+    const QColor marked = edit->palette().color(QPalette::Base);
+    QVERIFY(marked != normal);
+    QVERIFY(marked.red() > marked.green()); // reddened, yet light enough for the dark text
+    QVERIFY(marked.lightness() > edit->palette().color(QPalette::Text).lightness() + 100);
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "25");
+    QVERIFY(!edit->property("invalid").toBool());
+    QCOMPARE(edit->palette().color(QPalette::Base), normal);
+    QCOMPARE(edit->toolTip(), facts);
+
+    // Write still refuses a wrong box, naming it.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+    form->Write1->trigger();
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(readFile(samplePath), sampleFile());
+}
+
+void TestUnit1::tooltipsTellTheFieldsFacts()
+{
+    QCOMPARE(box("LabeledEdit1")->toolTip(), QStringLiteral("Cost: offset 22, word, 0 to 65535"));
+    openSample();
+    QCOMPARE(box("LabeledEdit1")->toolTip(),
+             QStringLiteral("Cost: offset 22, word, 0 to 65535; loaded 17991 (0x4647)"));
+    QCOMPARE(box("LabeledEdit2")->toolTip(),
+             QStringLiteral("Attack: offset 84, word, 0 to 65535; loaded 33925 (0x8485)"));
+    QCOMPARE(box("LabeledEdit9")->toolTip(),
+             QStringLiteral("Upgardes Needed: offset 33, byte, 0 to 255; loaded 81 (0x51)"));
+    QCOMPARE(form->ComboBox1->toolTip(),
+             QStringLiteral("Default AI command: offset 74, word; \"None\" is stored as 0xFFFF, "
+                            "then \"Attack\" as 0 to \"Destruct\" as 13; loaded 3 (0x0003)"));
+    QCOMPARE(form->ComboBox2->toolTip(),
+             QStringLiteral("Projectile Type: offset 88, word; \"None\" is stored as 0xFFFF, then "
+                            "\"Carryal\" as 0 to \"Frigate\" as 26; loaded 23 (0x0017)"));
+    QCOMPARE(form->RadioGroup1->toolTip(),
+             QStringLiteral("Movement Type: offset 62, word; \"Foot\" is stored as 0 to "
+                            "\"Slither\" as 5; loaded 2 (0x0002)"));
+    QCOMPARE(form->CheckListBox1->item(0)->toolTip(), QStringLiteral("Concrete: byte 31, bit 0"));
+    QCOMPARE(form->CheckListBox1->item(9)->toolTip(), QStringLiteral("Windtrap: byte 30, bit 1"));
+    QCOMPARE(form->CheckListBox1->item(18)->toolTip(), QStringLiteral("Outpost: byte 29, bit 2"));
+}
+
+void TestUnit1::statusBarAddsItsHeightAndCoversNothing()
+{
+    // With no window manager, the client area is the designed outer size, plus the status bar.
+    auto *fresh = new TForm1;
+    QStatusBar *status = fresh->statusBar();
+    QCOMPARE(fresh->size(), QSize(697, 480 + status->sizeHint().height()));
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh));
+    QVERIFY(status->isVisible());
+    const QRect client = fresh->centralWidget()->geometry();
+    QVERIFY(status->geometry().top() >= client.bottom());
+    QVERIFY(client.height() >= 417); // the lowest control's bottom edge
+    delete fresh;
 }
 
 void TestUnit1::droppedFilesOpenOrSayWhyNot_data()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "record/UnitRecord.h"
+
+#include <QString>
+
+#include <cstddef>
+
+// The texts that explain a field in its tooltip: where the record holds it, what it takes, and
+// the value the file holds (when one is open, from loaded: the record as loaded or last written).
+
+// "Cost: offset 22, word, 0 to 65535; loaded 300 (0x012C)"
+QString NumberFieldFacts(std::size_t box, const UnitRecordBytes *loaded);
+// The command list (command true) or the projectile list: offset, entries, loaded value.
+QString ListFieldFacts(bool command, const UnitRecordBytes *loaded);
+QString MovementFieldFacts(const UnitRecordBytes *loaded);
+// "Light Factory: byte 31, bit 3"
+QString PrerequisiteFacts(std::size_t flag);
+
+// What is wrong with a box's text, for its tooltip while it is marked; empty when the text is a
+// value the box's field takes.
+QString BoxProblem(std::size_t box, const QString &text);

@@ -9,10 +9,12 @@
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -215,6 +217,7 @@ void TForm1::createPreview(QWidget *client)
     Panel1->setFocusPolicy(Qt::NoFocus);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised); // shows where the icon goes
     Image2 = new ClickableImage(Panel1);
+    Image2->makeAccessibleButton(); // before anything asks a screen reader's view of it
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(QRect(QPoint(0, 0), IconPictureSize));
     Image2->setAccessibleName(QStringLiteral("Icon"));
@@ -509,7 +512,7 @@ void TForm1::Image2Click()
 {
     if (!iconPicker || !Image2->isEnabled())
         return;
-    runCommand([this] { iconPicker->showPicker(); });
+    runCommand([this] { iconPicker->showPicker(shownPicture); });
 }
 
 void TForm1::FormActivate()
@@ -556,6 +559,14 @@ void TForm1::showValues(const ControlValues &values)
 
     Image2->setPixmap(preview);
     Image2->setEnabled(values.previewEnabled);
+    const std::uint16_t code = GetRecordWord(Field::IconCode.offset);
+    Image2->setToolTip(
+        values.previewEnabled
+            ? QStringLiteral("Click to choose another icon")
+            : QStringLiteral("The stored icon code %1 (0x%2) names no picture, so the picker "
+                             "does not open for it; it opens again once another file is opened.")
+                  .arg(code)
+                  .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     shownPicture = values.previewPicture;
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
         checkBox(i); // what the record holds is always in range
@@ -667,7 +678,14 @@ void TForm1::fitOuterSize()
 QString TForm1::runOpenDialog()
 {
     QFileDialog *dialog = openDialog();
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const int answer = dialog->exec();
+    // A completion list still open when Return accepted the dialog would stay over this window
+    // and take the next key press.
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+    if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
     const QString path = dialog->selectedFiles().constFirst();
     // Offer the same file again next time.

@@ -7,7 +7,11 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
+#include <QPen>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +44,19 @@ TForm2::TForm2(QWidget *parent)
             .arg(IconCodeForPicture(*picture));
     };
     connect(Image1, &ClickableImage::clicked, this, &TForm2::Image1Click);
+    Image1->setMouseTracking(true);
+    connect(Image1, &ClickableImage::hovered, this, [this](QPoint position) {
+        const int picture = PictureAtGridPoint(position).value_or(0);
+        if (picture != hoverPicture) {
+            hoverPicture = picture;
+            showMarks();
+        }
+    });
+    connect(Image1, &ClickableImage::left, this, [this] {
+        hoverPicture = 0;
+        showMarks();
+    });
+    setFocusPolicy(Qt::StrongFocus); // the arrow keys move through the grid
 }
 
 void TForm2::fillGrid()
@@ -54,10 +71,15 @@ void TForm2::fillGrid()
     gridStale = false;
 }
 
-void TForm2::showPicker()
+void TForm2::showPicker(int current)
 {
     if (gridStale)
         fillGrid();
+    currentPicture = current;
+    cursorPicture = current >= 1 && current <= IconPictureCount ? current : 1;
+    cursorShown = false;
+    hoverPicture = 0;
+    showMarks();
     show();
     raise();
     activateWindow();
@@ -71,9 +93,38 @@ void TForm2::mainWindowActivated()
         gridStale = true;
 }
 
-void TForm2::setGrid(const QImage &grid)
+void TForm2::setGrid(const QImage &image)
 {
-    Image1->setPixmap(QPixmap::fromImage(grid));
+    grid = image;
+    showMarks();
+}
+
+void TForm2::showMarks()
+{
+    QImage shown = grid;
+    QPainter painter(&shown);
+    const auto cell = [](int picture) {
+        return QRect(IconGridPosition(picture), IconPictureSize);
+    };
+    if (hoverPicture > 0)
+        painter.fillRect(cell(hoverPicture), QColor(255, 255, 255, 90));
+    if (currentPicture >= 1 && currentPicture <= IconPictureCount) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(cell(currentPicture).adjusted(1, 1, -1, -1));
+    }
+    if (cursorShown) {
+        painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
+        painter.drawRect(cell(cursorPicture).adjusted(0, 0, -1, -1));
+    }
+    painter.end();
+    Image1->setPixmap(QPixmap::fromImage(shown));
+}
+
+void TForm2::moveCursor(int to)
+{
+    cursorPicture = std::clamp(to, 1, IconPictureCount);
+    cursorShown = true;
+    showMarks();
 }
 
 void TForm2::Image1Click(const QPoint &position)
@@ -84,12 +135,43 @@ void TForm2::Image1Click(const QPoint &position)
 
 void TForm2::keyPressEvent(QKeyEvent *event)
 {
-    // Escape closes the picker without a pick, as it would a dialog.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        hide();
+    if (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Escape: // closes the picker without a pick, as it would a dialog
+        hide();
+        return;
+    case Qt::Key_Left:
+        moveCursor(cursorPicture - 1);
+        return;
+    case Qt::Key_Right:
+        moveCursor(cursorPicture + 1);
+        return;
+    case Qt::Key_Up:
+        moveCursor(cursorPicture > IconGridColumns ? cursorPicture - IconGridColumns
+                                                   : cursorPicture);
+        return;
+    case Qt::Key_Down:
+        moveCursor(cursorPicture + IconGridColumns <= IconPictureCount
+                       ? cursorPicture + IconGridColumns
+                       : cursorPicture);
+        return;
+    case Qt::Key_Home:
+        moveCursor(1);
+        return;
+    case Qt::Key_End:
+        moveCursor(IconPictureCount);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        PickIconCell(cursorPicture);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TForm2::PickIconCell(int picture)

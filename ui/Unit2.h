@@ -18,8 +18,9 @@ public:
     // Draws pictures 1 to 48 into the grid, each at its cell; throws EditorError when one is
     // missing, leaving the grid as it was.
     void fillGrid();
-    // Shows the picker and brings it to the front, drawing the grid first if it is stale.
-    void showPicker();
+    // Shows the picker and brings it to the front, drawing the grid first if it is stale; the
+    // current picture (0 for none) is framed, and the keyboard cursor starts on it.
+    void showPicker(int current = 0);
     // The main window was activated: a visible picker draws its grid again at once, a hidden one
     // when it is next shown, so that a hidden grid costs nothing at start-up.
     void mainWindowActivated();
@@ -41,5 +42,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Shows the grid with the current picture framed, the one under the pointer lit, and the
+    // keyboard cursor once a key has moved it.
+    void showMarks();
+    void moveCursor(int to);
+
     bool gridStale = true;
+    QImage grid;
+    int currentPicture = 0;
+    int hoverPicture = 0;
+    int cursorPicture = 1;
+    bool cursorShown = false;
 };

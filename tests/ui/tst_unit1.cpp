@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,8 +26,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -91,6 +94,7 @@ private slots:
     void listsDropDownEightEntriesAtATime_data();
     void listsDropDownEightEntriesAtATime();
     void shrinkingCutsNoControlOff();
+    void noCompletionListOutlivesTheDialog();
     void boxesAreMarkedWhileTheirTextIsWrong_data();
     void boxesAreMarkedWhileTheirTextIsWrong();
     void tooltipsTellTheFieldsFacts();
@@ -758,6 +762,50 @@ void TestUnit1::listsDropDownEightEntriesAtATime()
     QVERIFY(rowHeight > 0);
     QCOMPARE(view->viewport()->height() / rowHeight, 8);
     list->hidePopup();
+}
+
+void TestUnit1::noCompletionListOutlivesTheDialog()
+{
+    // The window's own dialog, not the seam: its completion list is open when it is accepted.
+    TForm1 real;
+    real.showFailure = [this](const QString &message) {
+        failures << message;
+    };
+    real.show();
+    QApplication::setActiveWindow(&real);
+    QVERIFY(QTest::qWaitForWindowActive(&real));
+    QWidget *completionList = nullptr;
+    int tries = 0;
+    std::function<void()> accept = [&] {
+        auto *dialog = real.findChild<QFileDialog *>("OpenDialog1");
+        if (!dialog || !dialog->isVisible()) {
+            if (++tries < 10000) // not up yet: look again on the next turn
+                QTimer::singleShot(0, accept);
+            return;
+        }
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        name->setText(samplePath);
+        QCompleter *completer = name->completer();
+        completionList = completer->popup();
+        completionList->show();
+        static_cast<QDialog *>(dialog)->accept(); // as Return on the name would
+    };
+    QTimer::singleShot(0, accept);
+    real.Open1->trigger();
+
+    QCOMPARE(UnitFileName, samplePath);
+    QVERIFY(completionList);
+    QVERIFY(!completionList->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    real.LabeledEdit1->setFocus();
+    QTest::keyClick(real.LabeledEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(real.LabeledEdit1, "9");
+    QCOMPARE(real.LabeledEdit1->text(), QStringLiteral("9"));
+    // The dialog offers the same file next time.
+    QCOMPARE(real.OpenDialog1->selectedFiles().value(0), samplePath);
+    real.askAboutChanges = [](bool) {
+        return TForm1::ChangesAnswer::Discard;
+    };
 }
 
 void TestUnit1::shrinkingCutsNoControlOff()

@@ -6,6 +6,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -64,6 +65,10 @@ private slots:
     void activationRedrawsTheGrid();
     void hiddenPickerIsDrawnWhenShown();
     void gridTooltipsGiveTheCode();
+    void keysMoveAndPick_data();
+    void keysMoveAndPick();
+    void currentPictureIsFramedAndTheOneUnderThePointerLit();
+    void previewIsAButtonForScreenReaders();
 
 private:
     void openFile(const QByteArray &bytes);
@@ -200,6 +205,9 @@ void TestUnit2::disabledPreviewDoesNotOpenThePicker()
     bytes[int(Field::IconCode.offset) + 1] = char(107);
     openFile(bytes);
     QVERIFY(!form1->Image2->isEnabled());
+    QCOMPARE(form1->Image2->toolTip(),
+             QStringLiteral("The stored icon code 4715 (0x126B) names no picture, so the picker "
+                            "does not open for it; it opens again once another file is opened."));
     QTest::mouseClick(form1->Image2, Qt::LeftButton);
     form1->Image2Click();
     QVERIFY(form2->isHidden());
@@ -272,6 +280,75 @@ void TestUnit2::gridTooltipsGiveTheCode()
              QStringLiteral("Picture 43, stored as code 106"));
     QCOMPARE(form2->Image1->toolTipAt(QPoint(255, 143)),
              QStringLiteral("Picture 48, stored as code 64"));
+}
+
+void TestUnit2::keysMoveAndPick_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("code"); // stored by the pick; 0: no pick
+
+    // The file's picture is 7, where the keyboard cursor starts.
+    QTest::newRow("Return picks the current") << QList<int>{Qt::Key_Return} << 7 + 63;
+    QTest::newRow("Right, Space") << QList<int>{Qt::Key_Right, Qt::Key_Space} << 8 + 63;
+    QTest::newRow("Down, Down, Left, Enter")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Enter} << 22 + 63;
+    QTest::newRow("Up from the top row stays") << QList<int>{Qt::Key_Up, Qt::Key_Return} << 7 + 63;
+    QTest::newRow("Home") << QList<int>{Qt::Key_Home, Qt::Key_Return} << 1 + 63;
+    QTest::newRow("Left from the first stays")
+        << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_Return} << 1 + 63;
+    QTest::newRow("End: the placeholder's code") << QList<int>{Qt::Key_End, Qt::Key_Return} << 64;
+    QTest::newRow("Down from the bottom row stays")
+        << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 64;
+    QTest::newRow("Escape picks nothing") << QList<int>{Qt::Key_Right, Qt::Key_Escape} << 0;
+}
+
+void TestUnit2::keysMoveAndPick()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, code);
+    openFile(patternFile());
+    QTest::mouseClick(form1->Image2, Qt::LeftButton);
+    QVERIFY(form2->isVisible());
+    for (int key : keys)
+        QTest::keyClick(form2, Qt::Key(key));
+    QVERIFY(form2->isHidden());
+    QCOMPARE(int(UnitRecord[int(Field::IconCode.offset) + 1]), code == 0 ? 70 : code);
+    QCOMPARE(form1->hasUnsavedChanges(), code != 0);
+}
+
+void TestUnit2::currentPictureIsFramedAndTheOneUnderThePointerLit()
+{
+    openFile(patternFile()); // picture 7
+    QTest::mouseClick(form1->Image2, Qt::LeftButton);
+    const auto cellOf = [&](int n) {
+        return asRgb(form2->Image1->pixmap().toImage())
+            .copy(QRect(IconGridPosition(n), IconPictureSize));
+    };
+    QVERIFY(cellOf(7) != asRgb(LoadIconPicture(7)));
+    QCOMPARE(cellOf(6), asRgb(LoadIconPicture(6)));
+    QCOMPARE(cellOf(20), asRgb(LoadIconPicture(20)));
+
+    const QPointF over(IconGridPosition(20) + QPoint(5, 5));
+    QMouseEvent move(
+        QEvent::MouseMove, over, form2->Image1->mapToGlobal(over), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(form2->Image1, &move);
+    QTRY_VERIFY(cellOf(20) != asRgb(LoadIconPicture(20)));
+    QVERIFY(cellOf(7) != asRgb(LoadIconPicture(7)));
+    QCOMPARE(cellOf(6), asRgb(LoadIconPicture(6)));
+}
+
+void TestUnit2::previewIsAButtonForScreenReaders()
+{
+    openFile(patternFile());
+    QAccessibleInterface *preview = QAccessible::queryAccessibleInterface(form1->Image2);
+    QVERIFY(preview);
+    QCOMPARE(preview->role(), QAccessible::Button);
+    QCOMPARE(preview->text(QAccessible::Name), QStringLiteral("Icon"));
+    QAccessibleActionInterface *actions = preview->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(form2->isVisible());
 }
 
 QTEST_MAIN(TestUnit2)

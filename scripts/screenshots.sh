@@ -6,8 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox
 build_project "$BUILD"
 mkdir -p "$ROOT/docs"
+cd "$ROOT" # so that the status bar shows the sample's path as the README gives it
 XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     openbox &
     sleep 1
     "$1" "$2" "$3"
-' bash "$BUILD/tools/screenshots" "$ROOT/examples/sample.wsa" "$ROOT/docs"
+' bash "$BUILD/tools/screenshots" examples/sample.wsa "$ROOT/docs"

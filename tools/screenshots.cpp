@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -56,12 +58,18 @@ int main(int argc, char *argv[])
     };
     if (!form1.loadFile(unitFile))
         return 1;
+    // One edit, as a user would type it, so that the pictures show what a change looks like.
+    form1.LabeledEdit1->setText(QStringLiteral("330"));
+    emit form1.LabeledEdit1->textEdited(form1.LabeledEdit1->text());
 
     bool ok = true;
     QTimer::singleShot(1000, &app, [&] {
         ok &= saveShot(areaOf({&form1}), out.filePath("editor.png"));
         form1.Image2Click();
         form2.move(form1.frameGeometry().right() + 12, form1.y());
+        // The keyboard cursor one picture on from the framed current one.
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form2, &right);
         QTimer::singleShot(1000, &app, [&] {
             ok &= saveShot(areaOf({&form1, &form2}), out.filePath("picker.png"));
             QCoreApplication::exit(ok ? 0 : 1);

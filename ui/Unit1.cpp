@@ -76,29 +76,40 @@ constexpr int VisibleListEntries = 8;
 QLabel *makeLabel(const QString &text, const QRect &rect, QWidget *buddy, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    // The design's widths fit its own font; a wider substitute font, or the bold that marks a
-    // change, must not clip the text.
-    QFont bold = label->font();
-    bold.setBold(true);
+    // The design's widths fit its own font; a wider substitute font must not clip the text.
     label->setGeometry(rect.x(),
                        rect.y(),
-                       std::max(rect.width(), QFontMetrics(bold).horizontalAdvance(text) + 1),
+                       std::max(rect.width(), label->fontMetrics().horizontalAdvance(text)),
                        rect.height());
     label->setBuddy(buddy);
     buddy->setAccessibleName(text);
     return label;
 }
 
+// A drop-down list that keeps to its count of visible entries in every style. Styles that drop
+// a list down as a menu (Fusion among them) show every entry at once and ignore the count; a
+// list view popup keeps to it. The style sheet that asks for one is set when the list first
+// drops down, so that it costs nothing at start-up.
+class DropDownList : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (styleSheet().isEmpty())
+            setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        QComboBox::showPopup();
+    }
+};
+
 template<typename Entries>
 QComboBox *makeList(const char *name, const QRect &rect, const Entries &entries, QWidget *parent)
 {
-    auto *list = new QComboBox(parent);
+    auto *list = new DropDownList(parent);
     list->setObjectName(QLatin1String(name));
     list->setGeometry(rect);
     list->setMaxVisibleItems(VisibleListEntries);
-    // Styles that drop a list down as a menu (Fusion among them) show every entry at once and
-    // ignore the count above; a list view popup keeps to it in every style.
-    list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     for (const char *entry : entries)
         list->addItem(QLatin1String(entry));
     list->setCurrentIndex(-1);
@@ -401,9 +412,14 @@ namespace {
 
 void setBold(QWidget *widget, bool bold)
 {
+    if (widget->font().bold() == bold)
+        return;
     QFont font = widget->font();
     font.setBold(bold);
     widget->setFont(font);
+    // A caption in bold is wider; it must not be clipped.
+    if (auto *label = qobject_cast<QLabel *>(widget); label && bold)
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
 } // namespace

@@ -188,6 +188,9 @@ private slots:
 
 private:
     bool openFile(const QByteArray &bytes);
+    // One edit of a control of the kind, as a user makes it: "box", "list", "movement",
+    // "check mark" or "icon pick"; true when it was made.
+    bool editOneControl(const QString &kind);
 
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
@@ -225,6 +228,34 @@ bool TestDesign::openFile(const QByteArray &bytes)
 {
     writeFile(path, bytes);
     return editor->open(path);
+}
+
+bool TestDesign::editOneControl(const QString &kind)
+{
+    if (kind == "box") {
+        form->LabeledEdit5->setFocus();
+        QTest::keyClick(form->LabeledEdit5, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form->LabeledEdit5, "7");
+    } else if (kind == "list") {
+        form->ComboBox2->setFocus();
+        QTest::keyClick(form->ComboBox2, Qt::Key_Down);
+    } else if (kind == "movement") {
+        QRadioButton *winged = choiceNamed(form->RadioGroup1, "Winged");
+        QTest::mouseClick(winged, Qt::LeftButton, {}, QPoint(8, winged->height() / 2));
+    } else if (kind == "check mark") {
+        form->CheckListBox1->setFocus();
+        form->CheckListBox1->setCurrentRow(3);
+        QTest::keyClick(form->CheckListBox1, Qt::Key_Space);
+    } else if (kind == "icon pick") {
+        clickMiddle(form->Image2);
+        if (!picker->isVisible())
+            return false;
+        QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(40, 30)); // picture 10
+        return !picker->isVisible();
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TestDesign::numberBoxes_data()
@@ -416,25 +447,7 @@ void TestDesign::everyKindOfEditIsAnUnsavedChange()
     QVERIFY(openFile(fixture()));
     QVERIFY(!form->hasUnsavedChanges());
 
-    if (kind == "box") {
-        form->LabeledEdit5->setFocus();
-        QTest::keyClicks(form->LabeledEdit5, "7");
-    } else if (kind == "list") {
-        form->ComboBox2->setFocus();
-        QTest::keyClick(form->ComboBox2, Qt::Key_Down);
-    } else if (kind == "movement") {
-        QRadioButton *winged = choiceNamed(form->RadioGroup1, "Winged");
-        QTest::mouseClick(winged, Qt::LeftButton, {}, QPoint(8, winged->height() / 2));
-    } else if (kind == "check mark") {
-        form->CheckListBox1->setFocus();
-        form->CheckListBox1->setCurrentRow(3);
-        QTest::keyClick(form->CheckListBox1, Qt::Key_Space);
-    } else if (kind == "icon pick") {
-        clickMiddle(form->Image2);
-        QVERIFY(picker->isVisible());
-        QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(40, 30)); // picture 10
-        QVERIFY(!picker->isVisible());
-    }
+    QVERIFY(editOneControl(kind));
     QVERIFY(form->hasUnsavedChanges());
 
     // Open of another file, with the changes discarded, starts clean.
@@ -477,24 +490,7 @@ void TestDesign::everyKindOfEditIsMarkedUntilWritten()
     QVERIFY(!marked());
     QVERIFY(!form->isWindowModified());
 
-    if (kind == "box") {
-        form->LabeledEdit5->setFocus();
-        QTest::keyClick(form->LabeledEdit5, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form->LabeledEdit5, "7");
-    } else if (kind == "list") {
-        form->ComboBox2->setFocus();
-        QTest::keyClick(form->ComboBox2, Qt::Key_Down);
-    } else if (kind == "movement") {
-        QRadioButton *winged = choiceNamed(form->RadioGroup1, "Winged");
-        QTest::mouseClick(winged, Qt::LeftButton, {}, QPoint(8, winged->height() / 2));
-    } else if (kind == "check mark") {
-        form->CheckListBox1->setFocus();
-        form->CheckListBox1->setCurrentRow(3);
-        QTest::keyClick(form->CheckListBox1, Qt::Key_Space);
-    } else {
-        clickMiddle(form->Image2);
-        QTest::mouseClick(picker->Image1, Qt::LeftButton, {}, QPoint(40, 30)); // picture 10
-    }
+    QVERIFY(editOneControl(kind));
     QVERIFY(marked());
     QVERIFY(form->isWindowModified());
     // Only the edited control is marked: the others keep their plain captions.

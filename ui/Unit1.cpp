@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -247,8 +246,13 @@ void TForm1::createMovementGroup(QWidget *client)
     auto *column = new QVBoxLayout(RadioGroup1);
     column->setContentsMargins(8, 4, 8, 4);
     column->setSpacing(0);
+    // The choices keep a font of their own, so that the title's bold, which marks a change,
+    // does not reach them.
+    QFont choiceFont = font();
+    choiceFont.setBold(false);
     for (std::size_t i = 0; i < MovementChoices.size(); ++i) {
         auto *choice = new QRadioButton(QLatin1String(MovementChoices[i]), RadioGroup1);
+        choice->setFont(choiceFont);
         choice->setObjectName(QStringLiteral("RadioGroup1Choice%1").arg(i));
         movementButtons->addButton(choice, int(i));
         column->addWidget(choice);
@@ -384,7 +388,6 @@ void TForm1::takeAsWritten()
 {
     written = UnitRecord;
     writtenValues = std::make_unique<ControlValues>(collectValues());
-    writtenPicture = shownPicture;
     unsavedChanges = false;
 }
 
@@ -393,19 +396,18 @@ void TForm1::checkBox(std::size_t box)
     QLineEdit *edit = numberBoxes.at(qsizetype(box));
     const QString problem = BoxProblem(box, edit->text());
     edit->setProperty("invalid", !problem.isEmpty());
-    QPalette palette = edit->style()->standardPalette();
-    palette.setBrush(QPalette::Base, edit->parentWidget()->palette().brush(QPalette::Base));
-    if (!problem.isEmpty()) {
-        // The box's own background, tinted red, so that the text stays readable.
-        const QColor base = palette.color(QPalette::Base);
-        palette.setColor(
-            QPalette::Base,
-            QColor((base.red() + 255 * 2) / 3, base.green() * 2 / 3, base.blue() * 2 / 3));
-    }
-    edit->setPalette(palette);
-    edit->setToolTip(problem.isEmpty() ? NumberFieldFacts(box, written ? &*written : nullptr)
-                                       : problem);
     edit->setAccessibleDescription(problem);
+    if (problem.isEmpty()) {
+        edit->setPalette(QPalette()); // the window's again; showChanges() gives the facts back
+        return;
+    }
+    // The box's own background, tinted red, so that the text stays readable.
+    QPalette palette = edit->parentWidget()->palette();
+    const QColor base = palette.color(QPalette::Base);
+    palette.setColor(QPalette::Base,
+                     QColor((base.red() + 255 * 2) / 3, base.green() * 2 / 3, base.blue() * 2 / 3));
+    edit->setPalette(palette);
+    edit->setToolTip(problem);
 }
 
 namespace {
@@ -436,18 +438,19 @@ void TForm1::showChanges()
     }
     setBold(Label2, was && now.commandEntry != was->commandEntry);
     setBold(Label3, was && now.projectileEntry != was->projectileEntry);
-    // The group's title in bold, its choices as they are.
     setBold(RadioGroup1, was && now.movementChoice != was->movementChoice);
-    for (QAbstractButton *choice : movementButtons->buttons())
-        choice->setFont(font());
     for (int i = 0; i < CheckListBox1->count(); ++i) {
-        QFont itemFont = font();
-        itemFont.setBold(
-            was && now.prerequisites[std::size_t(i)] != was->prerequisites[std::size_t(i)]);
-        const QSignalBlocker noEditSignals(CheckListBox1);
-        CheckListBox1->item(i)->setFont(itemFont);
+        QListWidgetItem *item = CheckListBox1->item(i);
+        const bool bold
+            = was && now.prerequisites[std::size_t(i)] != was->prerequisites[std::size_t(i)];
+        if (item->font().bold() != bold) {
+            QFont itemFont = item->font();
+            itemFont.setBold(bold);
+            const QSignalBlocker noEditSignals(CheckListBox1);
+            item->setFont(itemFont);
+        }
     }
-    const bool iconChanged = was && shownPicture != writtenPicture;
+    const bool iconChanged = was && now.previewPicture != was->previewPicture;
     Panel1->setFrameStyle(QFrame::Panel | (iconChanged ? QFrame::Sunken : QFrame::Raised));
     ComboBox1->setToolTip(ListFieldFacts(true, file));
     ComboBox2->setToolTip(ListFieldFacts(false, file));
@@ -596,6 +599,7 @@ ControlValues TForm1::collectValues() const
     values.commandEntry = chosenEntry(ComboBox1->currentIndex());
     values.projectileEntry = chosenEntry(ComboBox2->currentIndex());
     values.movementChoice = chosenEntry(movementButtons->checkedId());
+    values.previewPicture = shownPicture;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         values.prerequisites[std::size_t(i)] = CheckListBox1->item(i)->checkState() == Qt::Checked;
     return values;

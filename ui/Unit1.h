@@ -143,7 +143,6 @@ private:
     // The record as the open file holds it, and the picture the preview then showed.
     std::optional<UnitRecordBytes> written;
     std::unique_ptr<ControlValues> writtenValues; // the controls' values for it
-    int writtenPicture = 0;
     QString writtenAt;    // the time of the last successful Write, for the status bar
     int shownPicture = 0; // the preview's picture
     QButtonGroup *movementButtons;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/RecordError.h"
+#include "record/UnitSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,9 +13,13 @@ extern QString UnitFileName;
 // no byte of the file is lost.
 extern QByteArray UnitFileTail;
 
-// Reads a unit file into UnitRecord and remembers its path and tail. All or nothing: when it
-// throws, UnitRecord, UnitFileTail and UnitFileName are exactly as they were. Anything but a
-// regular file is refused, and never blocks the caller.
+// The open file as it was loaded or last written, so that a save can tell whether another
+// program changed it meanwhile.
+extern UnitFileState UnitFileOnDisk;
+
+// Reads a unit file into UnitRecord and remembers its path, tail and state on disk. All or
+// nothing: when it throws, UnitRecord, UnitFileTail, UnitFileOnDisk and UnitFileName are exactly
+// as they were. Anything but a regular file is refused, and never blocks the caller.
 void LoadUnitFile(const QString &path);
 
 // Whether a load has succeeded, so that there is a file to save to.
@@ -27,8 +32,11 @@ void RequireOpenUnitFile();
 // even start: the file is missing, not a regular file, read-only or not writable by this user.
 void RequireWritableUnitFile(const QString &path);
 
-// Writes UnitRecord followed by UnitFileTail to UnitFileName, keeping the file's mode, owner and
-// group. A file its owner may not write is refused. Normally a complete new file replaces the old
-// one, so a failed save leaves the previous file intact; a file with more than one hard link, or
-// one whose owner a replacement could not keep, is written in place instead.
-void SaveUnitFile();
+// How the open file on disk compares with UnitFileOnDisk.
+DiskState UnitFileDiskState();
+
+// Writes UnitRecord followed by UnitFileTail to UnitFileName through a UnitSave, which keeps
+// the file's owner, group, mode, ACL and extended attributes and never leaves it half written.
+// A file its owner may not write is refused; so, unless onChange says to write over it, is a
+// file that changed on disk since UnitFileOnDisk, with UnitFileChangedError.
+void SaveUnitFile(DiskChange onChange = DiskChange::Refuse);

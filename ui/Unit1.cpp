@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +165,9 @@ TForm1::TForm1(QWidget *parent)
     askAboutChanges = [this](bool canWrite) {
         return askAboutChangesBox(canWrite);
     };
+    askAboutDiskChange = [this](const QString &fileName) {
+        return askAboutDiskChangeBox(fileName);
+    };
 
     // Unit files dropped on the window open as with "Unit" > "Open".
     setAcceptDrops(true);
@@ -297,7 +301,10 @@ void TForm1::createStatusBar()
     fileStatus->setObjectName(QStringLiteral("FileStatus"));
     writeStatus = new QLabel(statusBar());
     writeStatus->setObjectName(QStringLiteral("WriteStatus"));
+    diskStatus = new QLabel(statusBar());
+    diskStatus->setObjectName(QStringLiteral("DiskStatus"));
     statusBar()->addWidget(fileStatus, 1);
+    statusBar()->addPermanentWidget(diskStatus);
     statusBar()->addPermanentWidget(writeStatus);
     showChanges();
 }
@@ -496,20 +503,103 @@ bool TForm1::loadFile(const QString &path)
         showValues(ShowRecord());
         takeAsWritten();
         writtenAt.clear();
+        diskStatus->clear();
         showChanges();
+        watchOpenFile();
     });
 }
 
 bool TForm1::writeFile()
 {
-    return runCommand([&] {
+    bool written = false;
+    runCommand([&] {
         RequireOpenUnitFile();
         CollectRecord(collectValues());
-        SaveUnitFile();
+        if (!saveAskingAboutDiskChange())
+            return;
         takeAsWritten();
         writtenAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        diskStatus->clear();
         showChanges();
+        watchOpenFile();
+        written = true;
     });
+    return written;
+}
+
+bool TForm1::saveAskingAboutDiskChange()
+{
+    try {
+        SaveUnitFile();
+        return true;
+    } catch (const UnitFileChangedError &) {
+        // Asked outside the handler, so that a failure of the second try is reported whole.
+    }
+    if (!askAboutDiskChange(QFileInfo(UnitFileName).fileName()))
+        return false;
+    SaveUnitFile(DiskChange::WriteOver);
+    return true;
+}
+
+void TForm1::watchOpenFile()
+{
+    if (!diskWatcher) {
+        diskWatcher = new QFileSystemWatcher(this);
+        connect(diskWatcher, &QFileSystemWatcher::fileChanged, this, &TForm1::diskChanged);
+        connect(diskWatcher, &QFileSystemWatcher::directoryChanged, this, &TForm1::diskChanged);
+    }
+    const QStringList paths{UnitFileName, QFileInfo(UnitFileName).absolutePath()};
+    const QStringList watched = diskWatcher->files() + diskWatcher->directories();
+    for (const QString &path : watched) {
+        if (!paths.contains(path))
+            diskWatcher->removePath(path);
+    }
+    // A file replaced by a rename is no longer watched, so the path is added again each time.
+    for (const QString &path : paths) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            diskWatcher->addPath(path);
+    }
+}
+
+void TForm1::diskChanged()
+{
+    if (!HasOpenUnitFile())
+        return;
+    watchOpenFile();
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    switch (UnitFileDiskState()) {
+    case DiskState::Unchanged: // this window's own write, or another file in the folder
+        return;
+    case DiskState::Gone:
+        diskStatus->setText(QStringLiteral("Removed on disk at ") + now);
+        return;
+    case DiskState::Changed:
+        break;
+    }
+    if (unsavedChanges) {
+        // Write asks before it writes over the change.
+        diskStatus->setText(QStringLiteral("Changed on disk"));
+        return;
+    }
+    reloadFromDisk();
+}
+
+void TForm1::reloadFromDisk()
+{
+    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    try {
+        LoadUnitFile(UnitFileName);
+        showValues(ShowRecord());
+    } catch (const RecordError &error) {
+        // Another program may be half way through writing it; the next change tries again.
+        diskStatus->setText(
+            QStringLiteral("Changed on disk at %1, not reloaded: %2").arg(now, error.message()));
+        return;
+    }
+    takeAsWritten();
+    writtenAt.clear();
+    diskStatus->setText(QStringLiteral("Reloaded: changed on disk at ") + now);
+    showChanges();
 }
 
 void TForm1::Open1Click()
@@ -711,6 +801,23 @@ QString TForm1::runOpenDialog()
     // Offer the same file again next time.
     dialog->selectFile(path);
     return path;
+}
+
+bool TForm1::askAboutDiskChangeBox(const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::applicationName(),
+                    QStringLiteral("\"%1\" has changed on disk since it was opened. Write over it?")
+                        .arg(fileName),
+                    QMessageBox::NoButton,
+                    this);
+    QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Another program's work is at stake: only a deliberate choice writes over it.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == write;
 }
 
 void TForm1::showFailureBox(const QString &message)

@@ -17,6 +17,7 @@ class QUrl;
 class QButtonGroup;
 class QComboBox;
 class QFileDialog;
+class QFileSystemWatcher;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -58,6 +59,8 @@ public:
     std::function<void(const QString &)> showFailure; // a failed load or save, and the like
     std::function<void(const QString &)> showWarning; // a value the user typed that cannot be
     std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
+    // The file changed on disk since it was opened or written: true to write over it.
+    std::function<bool(const QString &fileName)> askAboutDiskChange;
 
     // Handlers of the menu commands, the preview and the window's activation.
     void Open1Click();
@@ -123,6 +126,16 @@ private:
     void showChanges();
     ControlValues collectValues() const;
 
+    // Saves the collected record; a file changed on disk is written over only when the user
+    // says so. False when the user cancelled.
+    bool saveAskingAboutDiskChange();
+    // Watches the open file, and its folder for a file renamed over it, from now on.
+    void watchOpenFile();
+    // Reloads an unchanged window when another program changed the file, or says so.
+    void diskChanged();
+    // Reloads the open file without a message box; says any failure in the status bar.
+    void reloadFromDisk();
+
     // Runs one command; a failure is shown once and stops the command there.
     bool runCommand(const std::function<void()> &command);
     // Asks about unsaved changes; true when the caller may go on and drop them.
@@ -135,11 +148,14 @@ private:
     void showFailureBox(const QString &message);
     void showWarningBox(const QString &message);
     ChangesAnswer askAboutChangesBox(bool canWrite);
+    bool askAboutDiskChangeBox(const QString &fileName);
 
     QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
     QList<QLabel *> boxCaptions;    // likewise
     QLabel *fileStatus = nullptr;
     QLabel *writeStatus = nullptr;
+    QLabel *diskStatus = nullptr;              // what another program did to the file
+    QFileSystemWatcher *diskWatcher = nullptr; // made with the first file opened
     // The record as the open file holds it, and the picture the preview then showed.
     std::optional<UnitRecordBytes> written;
     std::unique_ptr<ControlValues> writtenValues; // the controls' values for it

@@ -254,20 +254,20 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     QString message;
     if (fault == "disk full") {
         FileSizeLimit limit(50);
-        message = messageOf(SaveUnitFile);
+        message = messageOf([] { SaveUnitFile(); });
     } else if (fault.startsWith("fsync fails")) {
         FaultInjection::Fault injected(FaultInjection::failFsync);
-        message = messageOf(SaveUnitFile);
+        message = messageOf([] { SaveUnitFile(); });
     } else if (fault == "final rename fails") {
         FaultInjection::Fault injected(FaultInjection::failRename);
-        message = messageOf(SaveUnitFile);
+        message = messageOf([] { SaveUnitFile(); });
     } else if (fault == "folder removed") {
         QVERIFY(unitDir.remove());
-        message = messageOf(SaveUnitFile);
+        message = messageOf([] { SaveUnitFile(); });
     } else if (fault == "file became a folder") {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
-        message = messageOf(SaveUnitFile);
+        message = messageOf([] { SaveUnitFile(); });
     }
 
     QVERIFY2(message.startsWith("Cannot write \"" + QDir::toNativeSeparators(path) + "\": "),
@@ -289,7 +289,7 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
 void TestUnitFile::saveWithNoFileOpenWritesNothing()
 {
     const QStringList before = QDir::current().entryList(QDir::Files);
-    QCOMPARE(messageOf(SaveUnitFile),
+    QCOMPARE(messageOf([] { SaveUnitFile(); }),
              QStringLiteral("No unit file is open, so there is nowhere to write. "
                             "Open a unit file first."));
     QCOMPARE(QDir::current().entryList(QDir::Files), before);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The main window with its three seams replaced, so that no dialog has to be driven: Open
-// takes nextOpenPath as the chosen file, failures are collected in order, and the question
-// about unsaved changes takes the queued answers in turn (Cancel when none are left).
+// The main window with its seams replaced, so that no dialog has to be driven: Open takes
+// nextOpenPath as the chosen file, failures are collected in order, and the questions about
+// unsaved changes and about a file changed on disk take their queued answers in turn (Cancel
+// when none are left).
 
 #include "record/UnitFile.h"
 #include "ui/Unit1.h"
@@ -30,6 +31,10 @@ public:
             ++questions;
             return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
         };
+        form.askAboutDiskChange = [this](const QString &fileName) {
+            diskQuestions << fileName;
+            return !diskAnswers.isEmpty() && diskAnswers.takeFirst();
+        };
     }
 
     // "Unit" › "Open" of path; true when it opened with nothing reported.
@@ -55,4 +60,6 @@ public:
     QString nextOpenPath;
     QList<TForm1::ChangesAnswer> answers;
     int questions = 0;
+    QList<bool> diskAnswers;   // true: write over the change on disk
+    QStringList diskQuestions; // the file name each such question gave
 };

@@ -47,12 +47,13 @@ inline void putWord(QByteArray &bytes, RecordField field, int value)
     bytes[qsizetype(field.offset) + 1] = char(value);
 }
 
-// UnitRecord, UnitFileName and UnitFileTail as at start-up.
+// UnitRecord, UnitFileName, UnitFileTail and UnitFileOnDisk as at start-up.
 inline void resetUnitState()
 {
     UnitRecord.fill(0);
     UnitFileName.clear();
     UnitFileTail.clear();
+    UnitFileOnDisk = {};
 }
 
 // The message of the failure that call throws, or a marker that no message equals.

@@ -114,6 +114,7 @@ private:
     QString nextOpenPath;
     QList<TForm1::ChangesAnswer> answers; // what the unsaved-changes question is answered
     int questions = 0;
+    int diskQuestions = 0; // asked whether to write over a change on disk; answered Write
 };
 
 void TestUnit1::init()
@@ -123,6 +124,7 @@ void TestUnit1::init()
     warnings.clear();
     answers.clear();
     questions = 0;
+    diskQuestions = 0;
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     samplePath = dir->filePath("sample unit.wsa");
@@ -142,6 +144,10 @@ void TestUnit1::init()
     form->askAboutChanges = [this](bool) {
         ++questions;
         return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
+    };
+    form->askAboutDiskChange = [this](const QString &) {
+        ++diskQuestions;
+        return true;
     };
     form->show();
     QApplication::setActiveWindow(form);
@@ -566,6 +572,9 @@ void TestUnit1::failedWrite()
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         form->Write1->trigger();
         QCOMPARE(failures.size(), 1);
+        // A change of mode is a change on disk that the user is asked about; a file made anew
+        // in the folder's place is not.
+        QCOMPARE(diskQuestions, fault == "read-only" ? 1 : 0);
         QByteArray expected = sampleFile();
         putWord(expected, Field::Cost, costText.toInt());
         QCOMPARE(readFile(samplePath), expected);

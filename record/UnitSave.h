@@ -1,0 +1,89 @@
+#pragma once
+
+#include "record/RecordError.h"
+#include "record/UnitRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What tells one version of a file on disk from another: which file the path names and when
+// its bytes or its metadata last changed. Two equal identities with equal bytes are taken as
+// the same file, untouched.
+struct UnitFileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // since the epoch
+    qint64 changedNs = 0;  // the inode's change time; a rename or a chmod moves it too
+
+    bool operator==(const UnitFileIdentity &other) const;
+    bool operator!=(const UnitFileIdentity &other) const { return !(*this == other); }
+};
+
+// A unit file as this program last saw it on disk: when it loaded it, or last wrote it.
+struct UnitFileState
+{
+    UnitFileIdentity identity;
+    UnitRecordBytes record{}; // the record the file held then; the tail is kept beside it
+};
+
+// A save refused because another program changed the file since it was read.
+class UnitFileChangedError : public UnitFileError
+{
+public:
+    using UnitFileError::UnitFileError;
+};
+
+// What a save does when the file is no longer as it was read.
+enum class DiskChange {
+    Refuse,    // throw UnitFileChangedError and write nothing
+    WriteOver, // the user has seen the change and chose to write over it
+};
+
+// How the file at path compares with what was read from it.
+enum class DiskState { Unchanged, Changed, Gone };
+DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail);
+
+// One save of a unit file in two steps, so that a batch can stage every file before it
+// replaces any. Preparing does everything that may fail for want of space, permission or
+// metadata; committing only renames the complete new file over the old one, or, for a file that
+// must keep its inode, writes the record over the old one.
+//
+// A new file beside the old one gets the old one's owner, group, access ACL, extended
+// attributes and all twelve mode bits before it replaces it. A file that keeps its inode (more
+// than one hard link; an owner or any metadata a new file could not be given; a folder that
+// takes no new file) is written in place: only the record's bytes, with one write at offset 0,
+// provided the file still holds the tail as it was read.
+class UnitSave
+{
+public:
+    // Stages the save of record + tail to path. expected is the file as it was read (none: the
+    // file is made anew if it is missing). Throws UnitFileError, with nothing left on disk.
+    UnitSave(const QString &path,
+             const UnitRecordBytes &record,
+             const QByteArray &tail,
+             const std::optional<UnitFileState> &expected,
+             DiskChange onChange);
+    ~UnitSave(); // a save never committed leaves nothing behind
+    UnitSave(UnitSave &&) noexcept;
+    UnitSave &operator=(UnitSave &&) noexcept;
+
+    // Whether the save keeps the file's inode and writes over its bytes.
+    bool inPlace() const;
+
+    // Puts the new bytes in place. onDisk is updated as soon as the file holds them, so that it
+    // is right even when a later step (a sync, a close) throws.
+    void commit(UnitFileState &onDisk);
+
+private:
+    struct Staged;
+    std::unique_ptr<Staged> staged;
+};
+
+// The mark in the name of a staged copy: a hidden file beside the unit file, "." + its name +
+// this + six random letters, which no unit file's name ends in.
+inline constexpr char StagedSaveMark[] = ".zarn-save-";

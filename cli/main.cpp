@@ -58,12 +58,14 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// One unit file, loaded: its record and tail, apart from the one record the save code works on.
+// One unit file, loaded: its record and tail, apart from the one record the save code works on,
+// and the file as it was read, so that a save refuses to write over another program's change.
 struct Unit
 {
     QString path;
     UnitRecordBytes record{};
     QByteArray tail;
+    UnitFileState onDisk;
 };
 
 Unit loadUnit(const QString &path)
@@ -73,7 +75,7 @@ Unit loadUnit(const QString &path)
     } catch (const RecordError &error) {
         throw Failure{sentence(error.message())};
     }
-    return {path, UnitRecord, UnitFileTail};
+    return {path, UnitRecord, UnitFileTail, UnitFileOnDisk};
 }
 
 // Makes unit the record that the column functions and the save code work on.
@@ -81,6 +83,7 @@ void select(const Unit &unit)
 {
     UnitRecord = unit.record;
     UnitFileTail = unit.tail;
+    UnitFileOnDisk = unit.onDisk;
     UnitFileName = unit.path;
 }
 
@@ -331,7 +334,7 @@ int importCsv(const QString &in, bool dryRun)
                                 .arg(seen->second)};
         }
         loaded << applyRow(row, columns, in);
-        changed << Unit{path, UnitRecord, loaded.constLast().tail};
+        changed << Unit{path, UnitRecord, loaded.constLast().tail, loaded.constLast().onDisk};
         if (changed.constLast().record != loaded.constLast().record && !dryRun) {
             try {
                 requireWritable(path);
@@ -402,7 +405,7 @@ int set(const QStringList &arguments)
                 throw Failure{shownPath(unit.path) + QStringLiteral(": ") + error.message()};
             }
         }
-        changed << Unit{unit.path, UnitRecord, unit.tail};
+        changed << Unit{unit.path, UnitRecord, unit.tail, unit.onDisk};
         if (changed.constLast().record != unit.record)
             requireWritable(unit.path);
     }

@@ -12,6 +12,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -339,6 +340,21 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
     syncFolder(QFileInfo(target).absolutePath(), path);
 }
 
+namespace {
+
+// A write that would pass the process's file size limit stops at the limit, part way through;
+// over the old bytes that is refused before anything is written.
+void requireWithinSizeLimit(qsizetype size, const QString &path)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(size) > limit.rlim_cur) {
+        fail("write", path, qt_error_string(EFBIG));
+    }
+}
+
+} // namespace
+
 void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
 {
     const int fd = old.get();
@@ -350,9 +366,11 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
     if (onDiskNow.size() == bytes.size() && onDiskNow.mid(UnitRecordSize) == tail) {
         // The tail is on disk already: one write of the record, which a kill or a full disk
         // cannot leave half done, since it needs no new space.
+        requireWithinSizeLimit(UnitRecordSize, path);
         writeAllAt(fd, bytes.left(UnitRecordSize), path);
     } else {
         // Only once the user chose to write over a changed file: the whole file, as a last resort.
+        requireWithinSizeLimit(bytes.size(), path);
         writeAllAt(fd, bytes, path);
         if (::ftruncate(fd, off_t(bytes.size())) != 0)
             fail("write", path, systemReason());

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 
 struct Result
@@ -86,6 +88,8 @@ private slots:
     void setChangesTheNamedFields_data();
     void setChangesTheNamedFields();
     void setWritesNothingWhenOneFileFails();
+    void setWritesEveryFileItChanges();
+    void aFileChangedSinceItWasReadIsNotWrittenOver();
     void diffNamesFieldsAndOtherBytes();
 
 private:
@@ -453,6 +457,32 @@ void TestZarnUnit::setWritesNothingWhenOneFileFails()
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.startsWith("zarn-unit: \"Colour\" names no field; the fields are Cost,"),
              qPrintable(result.err));
+}
+
+void TestZarnUnit::setWritesEveryFileItChanges()
+{
+    const QStringList files{unit("a.wsa"), unit("b.wsa"), unit("c.wsa")};
+    const Result result = run(QStringList{"set"} + files + QStringList{"Cost=300"});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    for (const QString &file : files)
+        QCOMPARE(readFile(dir->filePath(file)), withWord(fixture(), 22, 300));
+}
+
+void TestZarnUnit::aFileChangedSinceItWasReadIsNotWrittenOver()
+{
+    // One file under two names: once the first name is written, the second is no longer the
+    // file that was read, and its write would undo the first.
+    unit("a.wsa");
+    QCOMPARE(::link(QFile::encodeName(dir->filePath("a.wsa")).constData(),
+                    QFile::encodeName(dir->filePath("link.wsa")).constData()),
+             0);
+    const Result result = run({"set", "a.wsa", "link.wsa", "Cost=300"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+             QStringLiteral("zarn-unit: Cannot write \"link.wsa\": The file changed on disk since "
+                            "it was read. 1 of 2 changed files were written before it.\n"));
+    QCOMPARE(readFile(dir->filePath("a.wsa")), withWord(fixture(), 22, 300));
 }
 
 void TestZarnUnit::diffNamesFieldsAndOtherBytes()

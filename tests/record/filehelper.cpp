@@ -1,7 +1,9 @@
 // Helper of tst_unitfile, run as a child process so that it can be killed or left to hang.
-//   filehelper saves PATH START  loads PATH, says "loaded" on stdout, then saves it over and over,
+//   filehelper saves PATH START [nobody]
+//                                loads PATH, says "loaded" on stdout, then saves it over and over,
 //                                 the record filled with START + 1, START + 2, ... (mod 255, never
-//                                 0), writing one '+' to stdout after each completed save.
+//                                 0), writing one '+' to stdout after each completed save; with
+//                                 "nobody", as uid/gid 65534 from the start.
 //   filehelper loads PATH COUNT  loads PATH COUNT times and prints how many loads succeeded and
 //                                 how many were refused as not a regular file; any other failure
 //                                 ends it with status 1.
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <grp.h>
 #include <unistd.h>
 
 namespace {
@@ -50,8 +53,19 @@ int loadRepeatedly(const QString &path, int count)
 
 } // namespace
 
+// Root's tests save as an ordinary user through this.
+bool becomeNobody()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && std::strcmp(argv[4], "nobody") == 0) {
+        if (!becomeNobody())
+            return 3;
+        --argc;
+    }
     if (argc != 4)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[2]);

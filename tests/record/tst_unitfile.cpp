@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
@@ -77,6 +78,11 @@ private slots:
     void saveKeepsOwnerAndLinks_data();
     void saveKeepsOwnerAndLinks();
     void loadNeverBlocksOnASwappedInFifo();
+    void aChangeOnDiskIsNeverWrittenOver_data();
+    void aChangeOnDiskIsNeverWrittenOver();
+    void aFileGoneSinceTheLoadIsMadeAnew();
+    void saveKeepsAclsAndAttributes_data();
+    void saveKeepsAclsAndAttributes();
 
 private:
     // A loaded, known state that a failing call must leave untouched.
@@ -212,28 +218,33 @@ void TestUnitFile::failedLoadChangesNothing()
 void TestUnitFile::failedSaveKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("inPlace"); // a second hard link keeps the save on the file itself
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("recordWritten"); // the failure came after the record was written
 
-    QTest::newRow("disk full") << "disk full"
-                               << "File too large";
-    QTest::newRow("fsync fails") << "fsync fails"
-                                 << "Input/output error";
-    QTest::newRow("final rename fails") << "final rename fails"
-                                        << "Input/output error";
-    // A second hard link makes the save go in place, where the bytes are over the old ones by
-    // the time the sync fails: only the report and the kept edit can be promised.
-    QTest::newRow("fsync fails in place") << "fsync fails in place"
-                                          << "Input/output error";
-    QTest::newRow("folder removed") << "folder removed"
-                                    << "";
-    QTest::newRow("file became a folder") << "file became a folder"
-                                          << "directory";
+    QTest::newRow("disk full") << "disk full" << false << "File too large" << false;
+    QTest::newRow("disk full in place") << "disk full" << true << "File too large" << false;
+    QTest::newRow("pwrite fails") << "pwrite" << false << "Input/output error" << false;
+    QTest::newRow("pwrite fails in place") << "pwrite" << true << "Input/output error" << false;
+    QTest::newRow("fchmod fails") << "fchmod" << false << "Input/output error" << false;
+    QTest::newRow("fsync fails") << "fsync" << false << "Input/output error" << false;
+    // In place, the record is over the old one by the time the sync or the close fails: the
+    // report, the kept edit and a file that is one record or the other can be promised.
+    QTest::newRow("fsync fails in place") << "fsync" << true << "Input/output error" << true;
+    QTest::newRow("close fails") << "close" << false << "Input/output error" << false;
+    QTest::newRow("close fails in place") << "close" << true << "Input/output error" << true;
+    QTest::newRow("final rename fails") << "rename" << false << "Input/output error" << false;
+    QTest::newRow("folder removed") << "folder removed" << false << "" << false;
+    QTest::newRow("file became a folder")
+        << "file became a folder" << false << "directory" << false;
 }
 
 void TestUnitFile::failedSaveKeepsTheOldFile()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, inPlace);
     QFETCH(QString, reason);
+    QFETCH(bool, recordWritten);
 
     QTemporaryDir unitDir(dir.filePath("units-XXXXXX"));
     QVERIFY(unitDir.isValid());
@@ -241,7 +252,7 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     const QByteArray original = randomBytes(100, 9);
     writeFile(path, original);
     QStringList names{"trike.wsa"};
-    if (fault.endsWith("in place")) {
+    if (inPlace) {
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                         QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
                  0);
@@ -251,15 +262,19 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     PutRecordWord(0x4321, Field::Cost.offset);
     const QByteArray edited = recordBytes();
 
+    const std::map<QString, std::atomic<bool> *> injected{
+        {"pwrite", &FaultInjection::failPwrite},
+        {"fchmod", &FaultInjection::failFchmod},
+        {"fsync", &FaultInjection::failFsync},
+        {"close", &FaultInjection::failClose},
+        {"rename", &FaultInjection::failRename},
+    };
     QString message;
     if (fault == "disk full") {
         FileSizeLimit limit(50);
         message = messageOf([] { SaveUnitFile(); });
-    } else if (fault.startsWith("fsync fails")) {
-        FaultInjection::Fault injected(FaultInjection::failFsync);
-        message = messageOf([] { SaveUnitFile(); });
-    } else if (fault == "final rename fails") {
-        FaultInjection::Fault injected(FaultInjection::failRename);
+    } else if (injected.count(fault)) {
+        FaultInjection::Fault failing(*injected.at(fault));
         message = messageOf([] { SaveUnitFile(); });
     } else if (fault == "folder removed") {
         QVERIFY(unitDir.remove());
@@ -277,13 +292,14 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     QCOMPARE(recordBytes(), edited);
     if (fault == "folder removed" || fault == "file became a folder")
         return;
-    if (!fault.endsWith("in place"))
-        QCOMPARE(readFile(path), original);
-    // Nothing is left beside the file, and once the fault is gone the same record is written.
+    const QByteArray saved = edited + original.mid(UnitRecordSize);
+    QCOMPARE(readFile(path), recordWritten ? saved : original);
+    // Nothing is left beside the file, and once the fault is gone the same record is written,
+    // with no word of a change on disk: what the failed save wrote is known.
     QCOMPARE(QDir(unitDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              names);
-    SaveUnitFile();
-    QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
+    QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+    QCOMPARE(readFile(path), saved);
 }
 
 void TestUnitFile::saveWithNoFileOpenWritesNothing()
@@ -395,7 +411,23 @@ void TestUnitFile::saveKeepsTheModeExactly_data()
     QTest::addColumn<int>("mask");
     QTest::addColumn<bool>("unprivileged");
 
-    for (int mode : {0640, 0600, 0644, 0664, 0666, 0755, 0604, 0444, 0400, 0440, 0555}) {
+    // With the set-user, set-group and sticky bits, which a write by an ordinary user clears.
+    for (int mode : {0640,
+                     0600,
+                     0644,
+                     0664,
+                     0666,
+                     0755,
+                     0604,
+                     0444,
+                     0400,
+                     0440,
+                     0555,
+                     04755,
+                     02755,
+                     06755,
+                     01777,
+                     02664}) {
         for (int mask : {022, 077}) {
             for (bool unprivileged : {false, true}) {
                 QTest::addRow("%s umask %s %s",
@@ -457,8 +489,15 @@ void TestUnitFile::saveKeepsOwnerAndLinks_data()
     QTest::newRow("two hard links, unprivileged") << true << false << 0755 << 0600 << true << true;
     QTest::newRow("owner cannot be kept: another's file in a sticky folder")
         << true << true << 01777 << 0666 << false << true;
-    QTest::newRow("folder not writable: direct write")
+    QTest::newRow("folder not writable: in place")
         << true << false << 0555 << 0644 << false << true;
+    // New files take the folder's group; the replacement is given the file's own back.
+    QTest::newRow("set-group folder, unprivileged")
+        << true << false << 02777 << 02664 << false << false;
+    QTest::newRow("set-group folder, root saves another user's file")
+        << false << true << 02777 << 0640 << false << false;
+    QTest::newRow("set-user file with two hard links, unprivileged")
+        << true << false << 0755 << 04755 << true << true;
 }
 
 void TestUnitFile::saveKeepsOwnerAndLinks()
@@ -557,6 +596,205 @@ void TestUnitFile::loadNeverBlocksOnASwappedInFifo()
     qInfo("%s while the path was swapped %d times",
           loads.readAllStandardOutput().trimmed().constData(),
           swaps.load());
+}
+
+namespace {
+
+// Sets a file's modification time to a fixed moment, as touch -d would.
+bool touchFile(const QString &path)
+{
+    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+} // namespace
+
+void TestUnitFile::aChangeOnDiskIsNeverWrittenOver_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inPlace");
+
+    for (bool inPlace : {false, true}) {
+        for (const char *change : {"append",
+                                   "rewrite at the same size",
+                                   "shrink",
+                                   "rename another over it",
+                                   "touch its time only",
+                                   "change its mode"}) {
+            QTest::addRow("%s%s", change, inPlace ? ", in place" : "") << change << inPlace;
+        }
+    }
+}
+
+void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, inPlace);
+
+    QTemporaryDir unitDir(dir.filePath("changed-XXXXXX"));
+    QVERIFY(unitDir.isValid());
+    const QString path = unitDir.filePath("trike.wsa");
+    const QByteArray original = randomBytes(100, 31);
+    writeFile(path, original);
+    if (inPlace) {
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
+                 0);
+    }
+    LoadUnitFile(path);
+    PutRecordWord(0x4321, CostOffset);
+    const QByteArray edited = recordBytes();
+
+    // Another program's change, made after the load.
+    QByteArray theirs = original;
+    if (change == "append") {
+        theirs += "appended by another tool";
+    } else if (change == "rewrite at the same size") {
+        theirs = randomBytes(100, 32);
+    } else if (change == "shrink") {
+        theirs.chop(4);
+    } else if (change == "rename another over it") {
+        theirs = randomBytes(100, 33);
+        writeFile(unitDir.filePath("new.wsa"), theirs);
+        QCOMPARE(::rename(QFile::encodeName(unitDir.filePath("new.wsa")).constData(),
+                          QFile::encodeName(path).constData()),
+                 0);
+    }
+    if (theirs != original && change != "rename another over it") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite)); // over the same inode, as an editor in place
+        QCOMPARE(file.write(theirs), theirs.size());
+        QVERIFY(file.resize(theirs.size()));
+    } else if (change == "touch its time only") {
+        QVERIFY(touchFile(path));
+    } else if (change == "change its mode") {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QCOMPARE(readFile(path), theirs);
+    QCOMPARE(UnitFileDiskState(), DiskState::Changed);
+
+    QCOMPARE(messageOf([] { SaveUnitFile(); }),
+             "Cannot write \"" + path + "\": The file changed on disk since it was read.");
+    QCOMPARE(readFile(path), theirs);
+    QCOMPARE(recordBytes(), edited);
+
+    // Once the user has chosen to, the window's record goes over it, with the tail as loaded.
+    SaveUnitFile(DiskChange::WriteOver);
+    QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
+    QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
+    QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+}
+
+void TestUnitFile::aFileGoneSinceTheLoadIsMadeAnew()
+{
+    const QString path = dir.filePath("gone.wsa");
+    const QByteArray original = randomBytes(96, 34);
+    writeFile(path, original);
+    LoadUnitFile(path);
+    PutRecordWord(0x0506, CostOffset);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(UnitFileDiskState(), DiskState::Gone);
+
+    SaveUnitFile();
+    QCOMPARE(readFile(path), recordBytes() + original.mid(UnitRecordSize));
+    QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
+}
+
+namespace {
+
+// Runs one of the acl and attr tools; gives its output, or fails the test with its error.
+QByteArray runTool(const QString &program, const QStringList &arguments, QString *failure)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit
+        || tool.exitCode() != 0) {
+        *failure = program + ' ' + arguments.join(' ') + ": " + tool.errorString() + ' '
+                   + QString::fromLocal8Bit(tool.readAllStandardError());
+    }
+    return tool.readAllStandardOutput();
+}
+
+// The file's access ACL and every extended attribute, as root's tools give them.
+QByteArray metadataOf(const QString &path, QString *failure)
+{
+    return runTool("getfacl", {"--absolute-names", "--numeric", path}, failure)
+           + runTool("getfattr", {"--absolute-names", "--dump", "--match=-", path}, failure);
+}
+
+} // namespace
+
+void TestUnitFile::saveKeepsAclsAndAttributes_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<bool>("unprivileged");
+    QTest::addColumn<bool>("hardLink"); // saved in place
+
+    for (bool unprivileged : {false, true}) {
+        const char *who = unprivileged ? "unprivileged" : "root";
+        QTest::addRow("access ACL, %s", who) << "acl" << unprivileged << false;
+        QTest::addRow("access ACL in place, %s", who) << "acl" << unprivileged << true;
+        QTest::addRow("the folder's default ACL stays out, %s", who)
+            << "default acl" << unprivileged << false;
+        QTest::addRow("user attribute, %s", who) << "user" << unprivileged << false;
+        QTest::addRow("user attribute in place, %s", who) << "user" << unprivileged << true;
+    }
+    QTest::newRow("trusted attribute, root") << "trusted" << false << false;
+    QTest::newRow("security attribute, root") << "security" << false << false;
+}
+
+void TestUnitFile::saveKeepsAclsAndAttributes()
+{
+    QFETCH(QString, piece);
+    QFETCH(bool, unprivileged);
+    QFETCH(bool, hardLink);
+    if (!runningAsRoot())
+        QSKIP("setting another user's ACL entries and trusted attributes needs root");
+
+    // In the build folder, whose file system keeps ACLs and attributes, unlike some /tmp.
+    QTemporaryDir metaDir(QDir::current().filePath("metadata-XXXXXX"));
+    QVERIFY(metaDir.isValid());
+    QCOMPARE(::chmod(QFile::encodeName(metaDir.path()).constData(), 0755), 0);
+    const uid_t user = actorUser(unprivileged);
+    const QString folder = makeFolder(metaDir, "units", user, 0755);
+    const QString path = folder + "/unit.wsa";
+    const QByteArray original = randomBytes(100, 41);
+    QVERIFY(makeFile(path, original, user, 0640));
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(folder + "/hard.wsa").constData()),
+                 0);
+
+    QString failure;
+    if (piece == "acl") {
+        runTool("setfacl", {"--modify=user:4321:rwx,group:4322:r--,mask::r--", path}, &failure);
+    } else if (piece == "default acl") {
+        runTool("setfacl", {"--default", "--modify=user:4321:rwx", folder}, &failure);
+    } else {
+        runTool("setfattr", {"--name=" + piece + ".zarn.note", "--value=kept", path}, &failure);
+        runTool("setfattr", {"--name=" + piece + ".zarn.empty", path}, &failure);
+    }
+    if (failure.contains("Operation not supported"))
+        QSKIP(qPrintable("this file system keeps no such metadata: " + failure));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QByteArray before = metadataOf(path, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(before.contains(piece == "acl" ? "user:4321:rwx" : piece.toUtf8() + ".zarn.note")
+                 || piece == "default acl",
+             before.constData());
+    const ino_t inode = stateOf(path).inode;
+
+    const QString report = runInChild(unprivileged, 022, [&] { return loadEditSave(path); });
+    if (report.contains("Permission denied") && unprivileged)
+        QSKIP("uid 65534 cannot reach the build folder here");
+    QCOMPARE(report, QStringLiteral("saved"));
+    QCOMPARE(readFile(path), withCost(original, 0x12, 0x34));
+    QCOMPARE(stateOf(path).inode == inode, hardLink);
+    const QByteArray after = metadataOf(path, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(QString::fromUtf8(after), QString::fromUtf8(before));
+    if (piece == "default acl") // what the folder would give a new file is not in it
+        QVERIFY2(!after.contains("user:4321"), after.constData());
 }
 
 QTEST_GUILESS_MAIN(TestUnitFile)

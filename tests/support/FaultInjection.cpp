@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <dlfcn.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -44,5 +45,30 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
 {
     static auto *real = next<int(int, const char *, int, const char *, unsigned)>("renameat2");
     return FaultInjection::failRename ? injected() : real(fromDir, from, toDir, to, flags);
+}
+
+ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
+{
+    static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite");
+    return FaultInjection::failPwrite ? injected() : real(fd, buffer, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buffer, size_t count, off_t offset)
+{
+    static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite64");
+    return FaultInjection::failPwrite ? injected() : real(fd, buffer, count, offset);
+}
+
+int close(int fd)
+{
+    static auto *real = next<int(int)>("close");
+    const int result = real(fd);
+    return FaultInjection::failClose && result == 0 ? injected() : result;
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    static auto *real = next<int(int, mode_t)>("fchmod");
+    return FaultInjection::failFchmod ? injected() : real(fd, mode);
 }
 }

@@ -1,14 +1,18 @@
 #pragma once
 
 // Makes chosen system calls fail for the program that links FaultInjection.cpp, as a failing
-// disk or file system would. The calls are the process's own fsync, rename and renameat2, which
-// take the place of the C library's for every caller, Qt included.
+// disk or file system would. The calls are the process's own fsync, fdatasync, rename,
+// renameat2, pwrite, close and fchmod, which take the place of the C library's for every
+// caller, Qt included.
 
 #include <atomic>
 
 namespace FaultInjection {
 inline std::atomic<bool> failFsync{false};  // fsync and fdatasync fail with EIO
 inline std::atomic<bool> failRename{false}; // rename and renameat2 fail with EIO
+inline std::atomic<bool> failPwrite{false}; // pwrite fails with EIO, having written nothing
+inline std::atomic<bool> failClose{false};  // close closes, then reports EIO, as NFS may
+inline std::atomic<bool> failFchmod{false}; // fchmod fails with EIO
 
 // Sets one fault for as long as it lives.
 class Fault

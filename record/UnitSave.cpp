@@ -316,15 +316,17 @@ void UnitSave::commit(UnitFileState &onDisk)
 
 void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
 {
-    // The last look before the rename: a file another program replaced or touched meanwhile
-    // is not written over.
+    // The last look before the rename: a file another program replaced, rewrote or touched
+    // since it was read is not written over.
     if (expected && onChange == DiskChange::Refuse) {
-        struct stat now
-        {
-        };
-        const bool exists = ::stat(QFile::encodeName(target).constData(), &now) == 0;
-        if (exists != existed || (exists && identityOf(now) != identityOf(oldStatus)))
+        const Descriptor now(::open(QFile::encodeName(target).constData(),
+                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (now.get() < 0 ? errno != ENOENT || existed : !existed)
             changedOnDisk(path);
+        if (now.get() >= 0) {
+            oldStatus = fileStatus(now.get(), path);
+            checkUnchanged(readAll(now.get(), path));
+        }
     }
     if (::rename(QFile::encodeName(fresh.path()).constData(), QFile::encodeName(target).constData())
         != 0) {

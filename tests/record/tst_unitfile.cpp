@@ -81,6 +81,8 @@ private slots:
     void aChangeOnDiskIsNeverWrittenOver_data();
     void aChangeOnDiskIsNeverWrittenOver();
     void aFileGoneSinceTheLoadIsMadeAnew();
+    void aChangeBetweenStagingAndCommitIsRefused_data();
+    void aChangeBetweenStagingAndCommitIsRefused();
     void saveKeepsAclsAndAttributes_data();
     void saveKeepsAclsAndAttributes();
 
@@ -683,6 +685,57 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
     QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
     QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+}
+
+void TestUnitFile::aChangeBetweenStagingAndCommitIsRefused_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<bool>("sameSize");
+    QTest::newRow("staged new file, appended meanwhile") << false << false;
+    QTest::newRow("staged new file, rewritten meanwhile") << false << true;
+    QTest::newRow("in place, appended meanwhile") << true << false;
+    QTest::newRow("in place, rewritten meanwhile") << true << true;
+}
+
+void TestUnitFile::aChangeBetweenStagingAndCommitIsRefused()
+{
+    QFETCH(bool, inPlace);
+    QFETCH(bool, sameSize);
+
+    QTemporaryDir unitDir(dir.filePath("staged-XXXXXX"));
+    QVERIFY(unitDir.isValid());
+    const QString path = unitDir.filePath("trike.wsa");
+    const QByteArray original = randomBytes(100, 35);
+    writeFile(path, original);
+    QStringList names{"trike.wsa"};
+    if (inPlace) {
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
+                 0);
+        names.prepend("hard.wsa");
+    }
+    LoadUnitFile(path);
+    PutRecordWord(0x4321, CostOffset);
+    const UnitFileState loaded = UnitFileOnDisk;
+
+    QString message;
+    {
+        UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk, DiskChange::Refuse);
+        QCOMPARE(save.inPlace(), inPlace);
+        // Another program, between the two steps.
+        const QByteArray theirs = sameSize ? randomBytes(100, 36) : original + "more";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(theirs), theirs.size());
+        file.close();
+        UnitFileState onDisk = UnitFileOnDisk;
+        message = messageOf([&] { save.commit(onDisk); });
+        QCOMPARE(readFile(path), theirs);
+        QCOMPARE(onDisk.identity, loaded.identity);
+    }
+    QCOMPARE(message, "Cannot write \"" + path + "\": The file changed on disk since it was read.");
+    QCOMPARE(QDir(unitDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             names);
 }
 
 void TestUnitFile::aFileGoneSinceTheLoadIsMadeAnew()

@@ -11,53 +11,13 @@
 
 namespace {
 
-struct ListField
-{
-    RecordField field;
-    const char *const *entries;
-    std::size_t count;
-    bool noneFirst; // entry 0 is "None", stored as NoneSentinel; entry k stands for k - 1
-};
-
-ListField listFor(const UnitColumn &column)
-{
-    if (column.kind == ColumnKind::Movement)
-        return {Field::MovementType, MovementChoices.data(), MovementChoices.size(), false};
-    if (column.caption == QLatin1String(CommandCaption))
-        return {Field::DefaultAiCommand, CommandEntries.data(), CommandEntries.size(), true};
-    return {Field::ProjectileType, ProjectileEntries.data(), ProjectileEntries.size(), true};
-}
-
-// The entry that names the stored word, if any.
-std::optional<std::size_t> entryFor(const ListField &list, std::uint16_t word)
-{
-    if (list.noneFirst) {
-        if (word == NoneSentinel)
-            return 0;
-        if (std::size_t(word) + 1 < list.count)
-            return std::size_t(word) + 1;
-        return std::nullopt;
-    }
-    if (word < list.count)
-        return word;
-    return std::nullopt;
-}
-
 // The entry's name, or the stored word after unnamed where no entry names it.
-QString entryText(const UnitColumn &column, const QString &unnamed)
+QString entryText(const ListField &list, const UnitRecordBytes &record, const QString &unnamed)
 {
-    const ListField list = listFor(column);
-    const std::uint16_t word = GetRecordWord(list.field.offset);
-    if (const std::optional<std::size_t> entry = entryFor(list, word))
+    const std::uint16_t word = GetRecordWord(record, list.field.offset);
+    if (const std::optional<std::size_t> entry = list.EntryForWord(word))
         return QLatin1String(list.entries[*entry]);
     return unnamed + QString::number(word);
-}
-
-std::uint16_t wordFor(const ListField &list, std::size_t entry)
-{
-    if (!list.noneFirst)
-        return std::uint16_t(entry);
-    return entry == 0 ? NoneSentinel : std::uint16_t(entry - 1);
 }
 
 // A whole number of 0 to max written in decimal digits alone, or nullopt.
@@ -89,17 +49,17 @@ QString entryNames(const ListField &list)
     return names.join(QLatin1String(", "));
 }
 
-void storeListText(const UnitColumn &column, const QString &text)
+void storeListText(const UnitColumn &column, const QString &text, UnitRecordBytes &record)
 {
-    const ListField list = listFor(column);
+    const ListField &list = *column.list;
     for (std::size_t i = 0; i < list.count; ++i) {
         if (text == QLatin1String(list.entries[i])) {
-            PutRecordWord(wordFor(list, i), list.field.offset);
+            PutRecordWord(record, list.WordForEntry(i), list.field.offset);
             return;
         }
     }
     if (const std::optional<unsigned> word = plainNumber(text, 0xFFFF)) {
-        PutRecordWord(std::uint16_t(*word), list.field.offset);
+        PutRecordWord(record, std::uint16_t(*word), list.field.offset);
         return;
     }
     refuse(column,
@@ -116,33 +76,35 @@ PrerequisiteMarks namedFlags(const QString &text)
         return marks;
     for (const QString &part : text.split(QLatin1Char(';'))) {
         const QString name = part.trimmed();
-        const auto found = std::find_if(PrerequisiteNames.begin(),
-                                        PrerequisiteNames.end(),
-                                        [&](const char *n) { return name == QLatin1String(n); });
-        if (found == PrerequisiteNames.end()) {
+        const char *const *names = Prerequisites.names;
+        const char *const *end = names + Prerequisites.count;
+        const auto found
+            = std::find_if(names, end, [&](const char *n) { return name == QLatin1String(n); });
+        if (found == end) {
             QStringList all;
-            for (const char *n : PrerequisiteNames)
-                all << QLatin1String(n);
+            for (const char *const *n = names; n != end; ++n)
+                all << QLatin1String(*n);
             throw RecordError(
                 QStringLiteral("\"%1\" has no structure named \"%2\"; the names are %3, with "
                                "\";\" between them.")
-                    .arg(QLatin1String(PrerequisitesCaption), name, all.join(QLatin1String(", "))));
+                    .arg(
+                        QLatin1String(Prerequisites.caption), name, all.join(QLatin1String(", "))));
         }
-        marks[std::size_t(found - PrerequisiteNames.begin())] = true;
+        marks[std::size_t(found - names)] = true;
     }
     return marks;
 }
 
-void storeIconText(const UnitColumn &column, const QString &text)
+void storeIconText(const UnitColumn &column, const QString &text, UnitRecordBytes &record)
 {
     if (text.startsWith(QLatin1String("code "))) {
         if (const std::optional<unsigned> code = plainNumber(text.mid(5), 0xFFFF)) {
-            PutRecordWord(std::uint16_t(*code), Field::IconCode.offset);
+            PutRecordWord(record, std::uint16_t(*code), Field::IconCode.offset);
             return;
         }
     } else if (const std::optional<unsigned> picture = plainNumber(text, IconPictureCount)) {
         if (*picture >= 1) {
-            PutRecordWord(IconCodeForPicture(int(*picture)), Field::IconCode.offset);
+            PutRecordWord(record, IconCodeForPicture(int(*picture)), Field::IconCode.offset);
             return;
         }
     }
@@ -160,10 +122,10 @@ const QList<UnitColumn> &UnitColumns()
         QList<UnitColumn> all;
         for (std::size_t i = 0; i < NumberBoxes.size(); ++i)
             all.append({QLatin1String(NumberBoxes[i].caption), ColumnKind::Number, i});
-        all.append({QLatin1String(CommandCaption), ColumnKind::List});
-        all.append({QLatin1String(ProjectileCaption), ColumnKind::List});
-        all.append({QLatin1String(MovementCaption), ColumnKind::Movement});
-        all.append({QLatin1String(PrerequisitesCaption), ColumnKind::Prerequisites});
+        for (const ListField *list : {&CommandList, &ProjectileList})
+            all.append({QLatin1String(list->caption), ColumnKind::List, 0, list});
+        all.append({QLatin1String(MovementList.caption), ColumnKind::Movement, 0, &MovementList});
+        all.append({QLatin1String(Prerequisites.caption), ColumnKind::Prerequisites});
         all.append({QLatin1String(IconCaption), ColumnKind::Icon});
         return all;
     }();
@@ -179,29 +141,29 @@ const UnitColumn *FindColumn(const QString &caption)
     return nullptr;
 }
 
-QStringList PrerequisiteList()
+QStringList PrerequisiteList(const UnitRecordBytes &record)
 {
-    const PrerequisiteMarks marks = ShowPrerequisites();
+    const PrerequisiteMarks marks = ShowPrerequisites(record);
     QStringList names;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (marks[i])
-            names << QLatin1String(PrerequisiteNames[i]);
+            names << QLatin1String(Prerequisites.names[i]);
     }
     return names;
 }
 
-QString ExportText(const UnitColumn &column)
+QString ExportText(const UnitColumn &column, const UnitRecordBytes &record)
 {
     switch (column.kind) {
     case ColumnKind::Number:
-        return QString::number(GetRecordField(NumberBoxes[column.box].field));
+        return QString::number(GetRecordField(record, NumberBoxes[column.box].field));
     case ColumnKind::List:
     case ColumnKind::Movement:
-        return entryText(column, QString());
+        return entryText(*column.list, record, QString());
     case ColumnKind::Prerequisites:
-        return PrerequisiteList().join(QLatin1Char(';'));
+        return PrerequisiteList(record).join(QLatin1Char(';'));
     case ColumnKind::Icon: {
-        const std::uint16_t word = GetRecordWord(Field::IconCode.offset);
+        const std::uint16_t word = GetRecordWord(record, Field::IconCode.offset);
         if (word >= FirstIconCode && word <= LastIconCode)
             return QString::number(word - IconCodeBias);
         return QStringLiteral("code %1").arg(word);
@@ -210,16 +172,16 @@ QString ExportText(const UnitColumn &column)
     return QString();
 }
 
-QString ShownText(const UnitColumn &column)
+QString ShownText(const UnitColumn &column, const UnitRecordBytes &record)
 {
     switch (column.kind) {
     case ColumnKind::List:
     case ColumnKind::Movement:
-        return entryText(column, QStringLiteral("value "));
+        return entryText(*column.list, record, QStringLiteral("value "));
     case ColumnKind::Prerequisites:
-        return PrerequisiteList().join(QLatin1String(", "));
+        return PrerequisiteList(record).join(QLatin1String(", "));
     case ColumnKind::Icon: {
-        const std::uint16_t word = GetRecordWord(Field::IconCode.offset);
+        const std::uint16_t word = GetRecordWord(record, Field::IconCode.offset);
         const IconPreview preview = PictureForIconCode(word);
         if (!preview.enabled)
             return QStringLiteral("none (code %1)").arg(word);
@@ -228,35 +190,35 @@ QString ShownText(const UnitColumn &column)
     case ColumnKind::Number:
         break;
     }
-    return ExportText(column);
+    return ExportText(column, record);
 }
 
-void StoreText(const UnitColumn &column, const QString &text)
+void StoreText(const UnitColumn &column, const QString &text, UnitRecordBytes &record)
 {
     switch (column.kind) {
     case ColumnKind::Number:
-        PutRecordField(NumberBoxes[column.box].field, BoxValue(column.box, text));
+        PutRecordField(record, NumberBoxes[column.box].field, BoxValue(column.box, text));
         return;
     case ColumnKind::List:
     case ColumnKind::Movement:
-        storeListText(column, text);
+        storeListText(column, text, record);
         return;
     case ColumnKind::Prerequisites:
-        CollectPrerequisites(namedFlags(text));
+        CollectPrerequisites(namedFlags(text), record);
         return;
     case ColumnKind::Icon:
-        storeIconText(column, text);
+        storeIconText(column, text, record);
         return;
     }
 }
 
-void ChangePrerequisites(const QString &names, bool add)
+void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record)
 {
     const PrerequisiteMarks named = namedFlags(names);
-    PrerequisiteMarks marks = ShowPrerequisites();
+    PrerequisiteMarks marks = ShowPrerequisites(record);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (named[i])
             marks[i] = add;
     }
-    CollectPrerequisites(marks);
+    CollectPrerequisites(marks, record);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "record/UnitFields.h"
+#include "record/UnitRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,7 +11,7 @@
 
 // The record's fields as columns of text, under their captions, in the order of the editor's
 // window: the eleven numbers, the two lists, the movement type, the prerequisites and the icon.
-// Every function reads or writes UnitRecord and follows the window's rules.
+// Every function reads or writes the record it is given and follows the window's rules.
 
 enum class ColumnKind { Number, List, Movement, Prerequisites, Icon };
 
@@ -16,7 +19,8 @@ struct UnitColumn
 {
     QString caption;
     ColumnKind kind;
-    std::size_t box = 0; // for a number: its index in NumberBoxes
+    std::size_t box = 0;             // for a number: its index in NumberBoxes
+    const ListField *list = nullptr; // for a list or the movement type: its descriptor
 };
 
 const QList<UnitColumn> &UnitColumns();
@@ -27,19 +31,19 @@ const UnitColumn *FindColumn(const QString &caption);
 // The field as export writes it: numbers in decimal; list and movement values by entry name, or
 // the stored word where no entry names it; prerequisites by name in flag order, joined by ";";
 // the icon as its picture number when the word is a picture's code, otherwise "code N".
-QString ExportText(const UnitColumn &column);
+QString ExportText(const UnitColumn &column, const UnitRecordBytes &record);
 
 // The field as show prints it: like export, but a value no entry names is "value N", the
 // prerequisites are joined by ", ", and the icon is "picture P (code N)" or "none (code N)".
-QString ShownText(const UnitColumn &column);
+QString ShownText(const UnitColumn &column, const UnitRecordBytes &record);
 
 // Stores a cell, as export writes it, into the field; a cell equal to what export writes for the
 // record changes nothing. Throws RecordError whose message, a sentence, names the column and
 // says what it takes.
-void StoreText(const UnitColumn &column, const QString &text);
+void StoreText(const UnitColumn &column, const QString &text, UnitRecordBytes &record);
 
 // Adds or removes the named prerequisites (";" between names), keeping the others.
-void ChangePrerequisites(const QString &names, bool add);
+void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record);
 
 // The prerequisites the record holds, by name in flag order.
-QStringList PrerequisiteList();
+QStringList PrerequisiteList(const UnitRecordBytes &record);

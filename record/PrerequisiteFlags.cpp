@@ -32,17 +32,17 @@ std::uint8_t PackFlagByte(const FlagByteBits &bits)
     return static_cast<std::uint8_t>(byte);
 }
 
-PrerequisiteMarks ShowPrerequisites()
+PrerequisiteMarks ShowPrerequisites(const UnitRecordBytes &record)
 {
     PrerequisiteMarks marks{};
     for (std::size_t flag = 0; flag < PrerequisiteCount; ++flag) {
-        const FlagByteBits bits = UnpackFlagByte(GetRecordByte(FlagBytes[flag / 8].offset));
+        const FlagByteBits bits = UnpackFlagByte(GetRecordByte(record, FlagBytes[flag / 8].offset));
         marks[flag] = bits[flag % 8];
     }
     return marks;
 }
 
-void CollectPrerequisites(const PrerequisiteMarks &marks)
+void CollectPrerequisites(const PrerequisiteMarks &marks, UnitRecordBytes &record)
 {
     for (std::size_t k = 0; k < FlagBytes.size(); ++k) {
         FlagByteBits bits{};
@@ -52,8 +52,8 @@ void CollectPrerequisites(const PrerequisiteMarks &marks)
         const std::size_t offset = FlagBytes[k].offset;
         if (offset == Field::PrerequisitesHigh.offset) {
             // Keep the bits that carry no flag exactly as they were loaded.
-            byte = (byte & HighByteFlagMask) | (GetRecordByte(offset) & ~HighByteFlagMask);
+            byte = (byte & HighByteFlagMask) | (GetRecordByte(record, offset) & ~HighByteFlagMask);
         }
-        PutRecordByte(byte, offset);
+        PutRecordByte(record, byte, offset);
     }
 }

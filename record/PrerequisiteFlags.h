@@ -1,5 +1,7 @@
 #pragma once
 
+#include "record/UnitRecord.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +26,19 @@ using FlagByteBits = std::array<bool, 8>;
 FlagByteBits UnpackFlagByte(std::uint8_t byte);
 std::uint8_t PackFlagByte(const FlagByteBits &bits);
 
-// The 19 marks as UnitRecord holds them.
-PrerequisiteMarks ShowPrerequisites();
+// The 19 marks as the record holds them.
+PrerequisiteMarks ShowPrerequisites(const UnitRecordBytes &record);
 
-// Writes the 19 marks into UnitRecord. Bits 3..7 of byte 29 carry no flag and keep their
+// Writes the 19 marks into the record. Bits 3..7 of byte 29 carry no flag and keep their
 // loaded value; byte 28 is never touched.
-void CollectPrerequisites(const PrerequisiteMarks &marks);
+void CollectPrerequisites(const PrerequisiteMarks &marks, UnitRecordBytes &record);
+
+// The same on UnitRecord.
+inline PrerequisiteMarks ShowPrerequisites()
+{
+    return ShowPrerequisites(UnitRecord);
+}
+inline void CollectPrerequisites(const PrerequisiteMarks &marks)
+{
+    CollectPrerequisites(marks, UnitRecord);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/PrerequisiteFlags.h"
 #include "record/UnitRecord.h"
 
 #include <QString>
@@ -8,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 
-// The fields as the user meets them, in the window and on the command line alike: the number
-// fields with their captions and ranges, the entries of the two lists and the movement choices,
-// and the rule that turns a number field's text into its value.
+// The fields as the user meets them, in the window and on the command line alike: one
+// descriptor for each kind of field (a number, a list, the movement choices, the
+// prerequisites), which every reader asks, and the rule that turns a number's text into its
+// value.
 
+// A number field: its box, caption, place in the record and range.
 struct NumberBox
 {
     const char *name;    // the control's object name
@@ -39,7 +42,7 @@ inline constexpr std::array NumberBoxes{
 };
 inline constexpr std::size_t NumberBoxCount = NumberBoxes.size();
 
-// Entry 0 of both lists is "None", stored as NoneSentinel; entry k stands for value k - 1.
+// The entries of the two lists; entry 0 of both is "None".
 inline constexpr std::array CommandEntries{
     "None",
     "Attack",
@@ -66,7 +69,6 @@ inline constexpr std::array ProjectileEntries{
     "Bullet",     "Sonic Blast", "Sand worm", "Frigate",
 };
 
-// The stored movement value is the choice's index.
 inline constexpr std::array MovementChoices{
     "Foot",
     "Tracked",
@@ -76,10 +78,58 @@ inline constexpr std::array MovementChoices{
     "Slither",
 };
 
-inline constexpr const char *CommandCaption = "Default AI command";
-inline constexpr const char *ProjectileCaption = "Projectile Type";
-inline constexpr const char *MovementCaption = "Movement Type";
-inline constexpr const char *PrerequisitesCaption = "Prerequisites";
+// A field whose word names one of a list of entries: a list, or the movement choices.
+struct ListField
+{
+    const char *caption;
+    RecordField field;
+    const char *const *entries;
+    std::size_t count;
+    // Entry 0 is "None", stored as NoneSentinel, and entry k stands for the word k - 1;
+    // otherwise entry k is the word k.
+    bool noneFirst;
+
+    // The entry that names a stored word, if any.
+    constexpr std::optional<std::size_t> EntryForWord(std::uint16_t word) const
+    {
+        if (!noneFirst)
+            return word < count ? std::optional<std::size_t>(word) : std::nullopt;
+        if (word == NoneSentinel)
+            return 0;
+        return std::size_t(word) + 1 < count ? std::optional<std::size_t>(word + 1u) : std::nullopt;
+    }
+    // The word that stores an entry, 0 <= entry < count.
+    constexpr std::uint16_t WordForEntry(std::size_t entry) const
+    {
+        if (!noneFirst)
+            return std::uint16_t(entry);
+        return entry == 0 ? NoneSentinel : std::uint16_t(entry - 1);
+    }
+};
+
+inline constexpr ListField CommandList{"Default AI command",
+                                       Field::DefaultAiCommand,
+                                       CommandEntries.data(),
+                                       CommandEntries.size(),
+                                       true};
+inline constexpr ListField ProjectileList{"Projectile Type",
+                                          Field::ProjectileType,
+                                          ProjectileEntries.data(),
+                                          ProjectileEntries.size(),
+                                          true};
+inline constexpr ListField MovementList{
+    "Movement Type", Field::MovementType, MovementChoices.data(), MovementChoices.size(), false};
+
+// The prerequisites: 19 flags over three bytes, named in flag order.
+struct PrerequisiteField
+{
+    const char *caption;
+    const char *const *names;
+    std::size_t count;
+};
+
+inline constexpr PrerequisiteField Prerequisites{
+    "Prerequisites", PrerequisiteNames.data(), PrerequisiteNames.size()};
 
 inline constexpr const char *IconCaption = "Icon";
 

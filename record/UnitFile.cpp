@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -57,7 +58,7 @@ QByteArray readUnitFile(const QString &path, UnitFileIdentity &identity)
 
 } // namespace
 
-void LoadUnitFile(const QString &path)
+UnitFileContents ReadUnitFile(const QString &path)
 {
     UnitFileIdentity identity;
     const QByteArray bytes = readUnitFile(path, identity);
@@ -67,11 +68,30 @@ void LoadUnitFile(const QString &path)
              QStringLiteral("The file is %1 long, but a unit file holds at least %2")
                  .arg(byteCount(bytes.size()), byteCount(UnitRecordSize)));
     }
+    UnitFileContents contents;
+    std::copy_n(bytes.constData(), UnitRecordSize, contents.record.begin());
+    contents.tail = bytes.mid(UnitRecordSize);
+    contents.onDisk = {identity, contents.record};
+    return contents;
+}
 
+void WriteUnitFile(const QString &path,
+                   const UnitRecordBytes &record,
+                   const QByteArray &tail,
+                   UnitFileState &onDisk,
+                   DiskChange onChange)
+{
+    UnitSave save(path, record, tail, onDisk, onChange);
+    save.commit(onDisk);
+}
+
+void LoadUnitFile(const QString &path)
+{
+    UnitFileContents contents = ReadUnitFile(path);
     // Nothing can fail from here on, so the load takes effect whole.
-    std::copy_n(bytes.constData(), UnitRecordSize, UnitRecord.begin());
-    UnitFileTail = bytes.mid(UnitRecordSize);
-    UnitFileOnDisk = {identity, UnitRecord};
+    UnitRecord = contents.record;
+    UnitFileTail = std::move(contents.tail);
+    UnitFileOnDisk = contents.onDisk;
     UnitFileName = path;
 }
 
@@ -116,6 +136,5 @@ DiskState UnitFileDiskState()
 void SaveUnitFile(DiskChange onChange)
 {
     RequireOpenUnitFile();
-    UnitSave save(UnitFileName, UnitRecord, UnitFileTail, UnitFileOnDisk, onChange);
-    save.commit(UnitFileOnDisk);
+    WriteUnitFile(UnitFileName, UnitRecord, UnitFileTail, UnitFileOnDisk, onChange);
 }

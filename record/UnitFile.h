@@ -17,9 +17,29 @@ extern QByteArray UnitFileTail;
 // program changed it meanwhile.
 extern UnitFileState UnitFileOnDisk;
 
+// A unit file as read: its record, whatever follows the record, and the file as it was then.
+struct UnitFileContents
+{
+    UnitRecordBytes record{};
+    QByteArray tail;
+    UnitFileState onDisk;
+};
+
+// Reads a unit file. Anything but a regular file of at least a record is refused with a
+// UnitFileError naming the file and the reason, and never blocks the caller.
+UnitFileContents ReadUnitFile(const QString &path);
+
+// Writes record + tail to path as a UnitSave does in one go, and updates onDisk, which is the
+// file as it was read or last written.
+void WriteUnitFile(const QString &path,
+                   const UnitRecordBytes &record,
+                   const QByteArray &tail,
+                   UnitFileState &onDisk,
+                   DiskChange onChange = DiskChange::Refuse);
+
 // Reads a unit file into UnitRecord and remembers its path, tail and state on disk. All or
 // nothing: when it throws, UnitRecord, UnitFileTail, UnitFileOnDisk and UnitFileName are exactly
-// as they were. Anything but a regular file is refused, and never blocks the caller.
+// as they were.
 void LoadUnitFile(const QString &path);
 
 // Whether a load has succeeded, so that there is a file to save to.

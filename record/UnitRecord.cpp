@@ -6,47 +6,46 @@
 
 UnitRecordBytes UnitRecord{};
 
-std::uint16_t GetRecordWord(std::size_t offset)
+std::uint16_t GetRecordWord(const UnitRecordBytes &record, std::size_t offset)
 {
     assert(offset + 2 <= UnitRecordSize);
-    return qFromBigEndian<quint16>(UnitRecord.data() + offset);
+    return qFromBigEndian<quint16>(record.data() + offset);
 }
 
-void PutRecordWord(std::uint16_t value, std::size_t offset)
+void PutRecordWord(UnitRecordBytes &record, std::uint16_t value, std::size_t offset)
 {
     assert(offset + 2 <= UnitRecordSize);
-    qToBigEndian<quint16>(value, UnitRecord.data() + offset);
+    qToBigEndian<quint16>(value, record.data() + offset);
 }
 
-std::uint8_t GetRecordByte(std::size_t offset)
+std::uint8_t GetRecordByte(const UnitRecordBytes &record, std::size_t offset)
 {
     assert(offset < UnitRecordSize);
-    return UnitRecord[offset];
+    return record[offset];
 }
 
-void PutRecordByte(std::uint8_t value, std::size_t offset)
+void PutRecordByte(UnitRecordBytes &record, std::uint8_t value, std::size_t offset)
 {
     assert(offset < UnitRecordSize);
-    UnitRecord[offset] = value;
+    record[offset] = value;
 }
 
-unsigned GetRecordField(RecordField field)
+unsigned GetRecordField(const UnitRecordBytes &record, RecordField field)
 {
-    return field.width == FieldWidth::Word ? GetRecordWord(field.offset)
-                                           : GetRecordByte(field.offset);
+    return field.width == FieldWidth::Word ? GetRecordWord(record, field.offset)
+                                           : GetRecordByte(record, field.offset);
 }
 
-void PutRecordField(RecordField field, unsigned value)
+void PutRecordField(UnitRecordBytes &record, RecordField field, unsigned value)
 {
     if (field.width == FieldWidth::Word)
-        PutRecordWord(std::uint16_t(value), field.offset);
+        PutRecordWord(record, std::uint16_t(value), field.offset);
     else
-        PutRecordByte(std::uint8_t(value), field.offset);
+        PutRecordByte(record, std::uint8_t(value), field.offset);
 }
 
-QByteArrayView UnitRecordAsBytes()
+QByteArrayView RecordAsBytes(const UnitRecordBytes &record)
 {
     // The record is bytes already; this is the one place that views them as chars.
-    return QByteArrayView(reinterpret_cast<const char *>(UnitRecord.data()),
-                          qsizetype(UnitRecord.size()));
+    return QByteArrayView(reinterpret_cast<const char *>(record.data()), qsizetype(record.size()));
 }

@@ -89,18 +89,48 @@ constexpr bool fieldsAreSound()
 } // namespace detail
 static_assert(detail::fieldsAreSound(), "fields must fit the record, in order, without overlap");
 
-// Big-endian word access to UnitRecord. The offset is that of a word field.
-std::uint16_t GetRecordWord(std::size_t offset);
-void PutRecordWord(std::uint16_t value, std::size_t offset);
+// Big-endian word access to a record. The offset is that of a word field.
+std::uint16_t GetRecordWord(const UnitRecordBytes &record, std::size_t offset);
+void PutRecordWord(UnitRecordBytes &record, std::uint16_t value, std::size_t offset);
 
 // Byte access for the byte fields.
-std::uint8_t GetRecordByte(std::size_t offset);
-void PutRecordByte(std::uint8_t value, std::size_t offset);
+std::uint8_t GetRecordByte(const UnitRecordBytes &record, std::size_t offset);
+void PutRecordByte(UnitRecordBytes &record, std::uint8_t value, std::size_t offset);
 
 // A field of either width: a word big-endian, a byte as it stands. A byte field stores the low
 // 8 bits of value.
-unsigned GetRecordField(RecordField field);
-void PutRecordField(RecordField field, unsigned value);
+unsigned GetRecordField(const UnitRecordBytes &record, RecordField field);
+void PutRecordField(UnitRecordBytes &record, RecordField field, unsigned value);
 
-// The whole record as bytes, for the file code and for comparisons; valid while UnitRecord is.
-QByteArrayView UnitRecordAsBytes();
+// The whole record as bytes, for the file code and for comparisons; valid while record is.
+QByteArrayView RecordAsBytes(const UnitRecordBytes &record);
+
+// The same on the one record of the run, UnitRecord.
+inline std::uint16_t GetRecordWord(std::size_t offset)
+{
+    return GetRecordWord(UnitRecord, offset);
+}
+inline void PutRecordWord(std::uint16_t value, std::size_t offset)
+{
+    PutRecordWord(UnitRecord, value, offset);
+}
+inline std::uint8_t GetRecordByte(std::size_t offset)
+{
+    return GetRecordByte(UnitRecord, offset);
+}
+inline void PutRecordByte(std::uint8_t value, std::size_t offset)
+{
+    PutRecordByte(UnitRecord, value, offset);
+}
+inline unsigned GetRecordField(RecordField field)
+{
+    return GetRecordField(UnitRecord, field);
+}
+inline void PutRecordField(RecordField field, unsigned value)
+{
+    PutRecordField(UnitRecord, field, value);
+}
+inline QByteArrayView UnitRecordAsBytes()
+{
+    return RecordAsBytes(UnitRecord);
+}

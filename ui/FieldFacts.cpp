@@ -1,16 +1,8 @@
 #include "ui/FieldFacts.h"
 
 #include "record/PrerequisiteFlags.h"
-#include "record/UnitFields.h"
 
 namespace {
-
-unsigned valueIn(const UnitRecordBytes &record, RecordField field)
-{
-    if (field.width == FieldWidth::Byte)
-        return record[field.offset];
-    return unsigned(record[field.offset] << 8 | record[field.offset + 1]);
-}
 
 QString widthName(RecordField field)
 {
@@ -22,7 +14,7 @@ QString loadedText(RecordField field, const UnitRecordBytes *loaded)
 {
     if (!loaded)
         return QString();
-    const unsigned value = valueIn(*loaded, field);
+    const unsigned value = GetRecordField(*loaded, field);
     const int digits = field.width == FieldWidth::Word ? 4 : 2;
     const QString hex
         = QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
@@ -42,30 +34,22 @@ QString NumberFieldFacts(std::size_t box, const UnitRecordBytes *loaded)
            + loadedText(b.field, loaded);
 }
 
-QString ListFieldFacts(bool command, const UnitRecordBytes *loaded)
+QString ListFieldFacts(const ListField &list, const UnitRecordBytes *loaded)
 {
-    const RecordField field = command ? Field::DefaultAiCommand : Field::ProjectileType;
-    const char *caption = command ? CommandCaption : ProjectileCaption;
-    const char *first = command ? CommandEntries[1] : ProjectileEntries[1];
-    const char *last = command ? CommandEntries.back() : ProjectileEntries.back();
-    const std::size_t count = command ? CommandEntries.size() : ProjectileEntries.size();
-    return QStringLiteral("%1: offset %2, word; \"None\" is stored as 0xFFFF, then \"%3\" as 0 "
-                          "to \"%4\" as %5")
-               .arg(QLatin1String(caption))
-               .arg(field.offset)
-               .arg(QLatin1String(first), QLatin1String(last))
-               .arg(count - 2)
-           + loadedText(field, loaded);
-}
-
-QString MovementFieldFacts(const UnitRecordBytes *loaded)
-{
-    return QStringLiteral("%1: offset %2, word; \"%3\" is stored as 0 to \"%4\" as %5")
-               .arg(QLatin1String(MovementCaption))
-               .arg(Field::MovementType.offset)
-               .arg(QLatin1String(MovementChoices.front()), QLatin1String(MovementChoices.back()))
-               .arg(MovementChoices.size() - 1)
-           + loadedText(Field::MovementType, loaded);
+    const QString last = QLatin1String(list.entries[list.count - 1]);
+    const QString stored
+        = list.noneFirst
+              ? QStringLiteral("\"None\" is stored as 0xFFFF, then \"%1\" as 0 to \"%2\" as %3")
+                    .arg(QLatin1String(list.entries[1]), last)
+                    .arg(list.WordForEntry(list.count - 1))
+              : QStringLiteral("\"%1\" is stored as 0 to \"%2\" as %3")
+                    .arg(QLatin1String(list.entries[0]), last)
+                    .arg(list.WordForEntry(list.count - 1));
+    return QStringLiteral("%1: offset %2, word; %3")
+               .arg(QLatin1String(list.caption))
+               .arg(list.field.offset)
+               .arg(stored)
+           + loadedText(list.field, loaded);
 }
 
 QString PrerequisiteFacts(std::size_t flag)

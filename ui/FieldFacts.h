@@ -1,5 +1,6 @@
 #pragma once
 
+#include "record/UnitFields.h"
 #include "record/UnitRecord.h"
 
 #include <QString>
@@ -11,9 +12,8 @@
 
 // "Cost: offset 22, word, 0 to 65535; loaded 300 (0x012C)"
 QString NumberFieldFacts(std::size_t box, const UnitRecordBytes *loaded);
-// The command list (command true) or the projectile list: offset, entries, loaded value.
-QString ListFieldFacts(bool command, const UnitRecordBytes *loaded);
-QString MovementFieldFacts(const UnitRecordBytes *loaded);
+// A list or the movement choices: offset, how the entries are stored, loaded value.
+QString ListFieldFacts(const ListField &list, const UnitRecordBytes *loaded);
 // "Light Factory: byte 31, bit 3"
 QString PrerequisiteFacts(std::size_t flag);
 

@@ -6,65 +6,46 @@
 
 namespace {
 
-QString rawValueText(std::uint16_t value)
+// The entry that names the stored word; none, with the word in the placeholder, where no
+// entry names it.
+std::optional<int>
+shownEntry(const ListField &list, const UnitRecordBytes &record, QString *placeholder)
 {
-    return QStringLiteral("value %1").arg(value);
+    const std::uint16_t word = GetRecordWord(record, list.field.offset);
+    if (const std::optional<std::size_t> entry = list.EntryForWord(word))
+        return int(*entry);
+    if (placeholder)
+        *placeholder = QStringLiteral("value %1").arg(word);
+    return std::nullopt;
 }
 
-// A list field: NoneSentinel is entry 0, value v is entry v + 1; a value past the list's end
-// chooses nothing and says what the file holds.
-void showListField(RecordField field,
-                   std::size_t entryCount,
-                   std::optional<int> &entry,
-                   QString &placeholder)
-{
-    const std::uint16_t value = GetRecordWord(field.offset);
-    if (value == NoneSentinel)
-        entry = 0;
-    else if (std::size_t(value) + 1 < entryCount)
-        entry = value + 1;
-    else
-        placeholder = rawValueText(value);
-}
-
-void collectListField(RecordField field, std::size_t entryCount, std::optional<int> entry)
+void collectEntry(const ListField &list, std::optional<int> entry, UnitRecordBytes &record)
 {
     if (!entry)
         return; // nothing chosen: the stored value stays
-    assert(*entry >= 0 && std::size_t(*entry) < entryCount);
-    (void)entryCount;
-    PutRecordWord(*entry == 0 ? NoneSentinel : std::uint16_t(*entry - 1), field.offset);
+    assert(*entry >= 0 && std::size_t(*entry) < list.count);
+    PutRecordWord(record, list.WordForEntry(std::size_t(*entry)), list.field.offset);
 }
 
 } // namespace
 
-ControlValues ShowRecord()
+ControlValues ShowRecord(const UnitRecordBytes &record)
 {
     ControlValues v;
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
-        v.boxTexts[i] = QString::number(GetRecordField(NumberBoxes[i].field));
-    showListField(
-        Field::DefaultAiCommand, CommandEntries.size(), v.commandEntry, v.commandPlaceholder);
-    showListField(Field::ProjectileType,
-                  ProjectileEntries.size(),
-                  v.projectileEntry,
-                  v.projectilePlaceholder);
+        v.boxTexts[i] = QString::number(GetRecordField(record, NumberBoxes[i].field));
+    v.commandEntry = shownEntry(CommandList, record, &v.commandPlaceholder);
+    v.projectileEntry = shownEntry(ProjectileList, record, &v.projectilePlaceholder);
+    v.movementChoice = shownEntry(MovementList, record, nullptr);
+    v.prerequisites = ShowPrerequisites(record);
 
-    const std::uint16_t movement = GetRecordWord(Field::MovementType.offset);
-    if (movement < MovementChoices.size())
-        v.movementChoice = movement;
-    else
-        v.movementToolTip = rawValueText(movement);
-
-    v.prerequisites = ShowPrerequisites();
-
-    const IconPreview preview = PictureForIconCode(GetRecordWord(Field::IconCode.offset));
+    const IconPreview preview = PictureForIconCode(GetRecordWord(record, Field::IconCode.offset));
     v.previewPicture = preview.picture;
     v.previewEnabled = preview.enabled;
     return v;
 }
 
-void CollectRecord(const ControlValues &values)
+void CollectRecord(const ControlValues &values, UnitRecordBytes &record)
 {
     // Check every box before storing anything, so that a failure leaves the record as it was.
     std::array<std::uint32_t, NumberBoxCount> numbers{};
@@ -72,13 +53,9 @@ void CollectRecord(const ControlValues &values)
         numbers[i] = BoxValue(i, values.boxTexts[i]);
 
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
-        PutRecordField(NumberBoxes[i].field, numbers[i]);
-    collectListField(Field::DefaultAiCommand, CommandEntries.size(), values.commandEntry);
-    collectListField(Field::ProjectileType, ProjectileEntries.size(), values.projectileEntry);
-    if (values.movementChoice) {
-        assert(*values.movementChoice >= 0
-               && std::size_t(*values.movementChoice) < MovementChoices.size());
-        PutRecordWord(std::uint16_t(*values.movementChoice), Field::MovementType.offset);
-    }
-    CollectPrerequisites(values.prerequisites);
+        PutRecordField(record, NumberBoxes[i].field, numbers[i]);
+    collectEntry(CommandList, values.commandEntry, record);
+    collectEntry(ProjectileList, values.projectileEntry, record);
+    collectEntry(MovementList, values.movementChoice, record);
+    CollectPrerequisites(values.prerequisites, record);
 }

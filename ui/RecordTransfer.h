@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-// The transfer between UnitRecord and the main window's controls, on plain values, so that it
+// The transfer between a record and the main window's controls, on plain values, so that it
 // works and is tested without any window.
 
 // What the controls hold. A list or the movement group with no entry chosen (nullopt) keeps the
@@ -23,16 +23,25 @@ struct ControlValues
     std::optional<int> movementChoice;
     QString commandPlaceholder;    // shown by the command list when no entry is chosen
     QString projectilePlaceholder; // likewise for the projectile list
-    QString movementToolTip;       // on the movement group when no choice is selected
     PrerequisiteMarks prerequisites{};
     int previewPicture = 1;
     bool previewEnabled = false;
 };
 
-// The controls' values for UnitRecord.
-ControlValues ShowRecord();
+// The controls' values for a record.
+ControlValues ShowRecord(const UnitRecordBytes &record);
 
-// Stores the controls' values into UnitRecord; the icon is not collected (the picker stores it).
+// Stores the controls' values into a record; the icon is not collected (the picker stores it).
 // All or nothing: every box is checked first, and when one fails a BoxValueError naming the
-// first failing box is thrown with UnitRecord unchanged.
-void CollectRecord(const ControlValues &values);
+// first failing box is thrown with the record unchanged.
+void CollectRecord(const ControlValues &values, UnitRecordBytes &record);
+
+// The same on UnitRecord.
+inline ControlValues ShowRecord()
+{
+    return ShowRecord(UnitRecord);
+}
+inline void CollectRecord(const ControlValues &values)
+{
+    CollectRecord(values, UnitRecord);
+}

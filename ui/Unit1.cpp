@@ -242,10 +242,10 @@ void TForm1::createPreview(QWidget *client)
 
 void TForm1::createMovementGroup(QWidget *client)
 {
-    RadioGroup1 = new QGroupBox(QLatin1String(MovementCaption), client);
+    RadioGroup1 = new QGroupBox(QLatin1String(MovementList.caption), client);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(RadioGroup1Rect);
-    RadioGroup1->setAccessibleName(QLatin1String(MovementCaption));
+    RadioGroup1->setAccessibleName(QLatin1String(MovementList.caption));
     movementButtons = new QButtonGroup(RadioGroup1);
     auto *column = new QVBoxLayout(RadioGroup1);
     column->setContentsMargins(8, 4, 8, 4);
@@ -286,11 +286,11 @@ void TForm1::createLists(QWidget *client)
 
 void TForm1::createCaptions(QWidget *client)
 {
-    Label1 = makeLabel(QLatin1String(PrerequisitesCaption), Label1Rect, CheckListBox1, client);
+    Label1 = makeLabel(QLatin1String(Prerequisites.caption), Label1Rect, CheckListBox1, client);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = makeLabel(QLatin1String(CommandCaption), Label2Rect, ComboBox1, client);
+    Label2 = makeLabel(QLatin1String(CommandList.caption), Label2Rect, ComboBox1, client);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = makeLabel(QLatin1String(ProjectileCaption), Label3Rect, ComboBox2, client);
+    Label3 = makeLabel(QLatin1String(ProjectileList.caption), Label3Rect, ComboBox2, client);
     Label3->setObjectName(QStringLiteral("Label3"));
 }
 
@@ -459,9 +459,9 @@ void TForm1::showChanges()
     }
     const bool iconChanged = was && now.previewPicture != was->previewPicture;
     Panel1->setFrameStyle(QFrame::Panel | (iconChanged ? QFrame::Sunken : QFrame::Raised));
-    ComboBox1->setToolTip(ListFieldFacts(true, file));
-    ComboBox2->setToolTip(ListFieldFacts(false, file));
-    RadioGroup1->setToolTip(MovementFieldFacts(file));
+    ComboBox1->setToolTip(ListFieldFacts(CommandList, file));
+    ComboBox2->setToolTip(ListFieldFacts(ProjectileList, file));
+    RadioGroup1->setToolTip(ListFieldFacts(MovementList, file));
 
 #ifdef Q_OS_MACOS
     setWindowModified(unsavedChanges); // shown in the window's close button

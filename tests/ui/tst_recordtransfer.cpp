@@ -215,8 +215,6 @@ void TestRecordTransfer::listsAndMovement()
              commandEntry ? QString() : QStringLiteral("value %1").arg(command));
     QCOMPARE(values.projectilePlaceholder,
              projectileEntry ? QString() : QStringLiteral("value %1").arg(projectile));
-    QCOMPARE(values.movementToolTip,
-             movementChoice ? QString() : QStringLiteral("value %1").arg(movement));
 
     // Collected with no edit, each field keeps its value, named by an entry or not.
     CollectRecord(values);

@@ -1,0 +1,235 @@
+#include "cli/ZarnUnit.h"
+
+#include "cli/UnitBatch.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+struct Option
+{
+    const char *name;
+    const char *valueName; // nullptr for a flag
+};
+
+using Handler = CommandResult (*)(const QCommandLineParser &options, const QStringList &words);
+
+struct Command
+{
+    const char *name;
+    const char *synopsis; // the arguments, as the usage line shows them
+    std::initializer_list<Option> options;
+    int fewestWords;
+    int mostWords; // -1: no limit
+    Handler handler;
+    const char *summary;
+    const char *details;
+};
+
+CommandResult help(const QCommandLineParser &, const QStringList &words);
+
+const Command Commands[] = {
+    {"show",
+     "[--json] FILE...",
+     {{"json", nullptr}},
+     1,
+     -1,
+     [](const QCommandLineParser &options, const QStringList &words) {
+         return ShowCommand(words, options.isSet(QStringLiteral("json")));
+     },
+     "Print each file's fields under their captions.",
+     "List values are shown by entry name, and a value no entry names as \"value N\"; the\n"
+     "prerequisites by name, in flag order; the icon as its picture and stored code.\n"
+     "With --json, the same as a JSON array with one object a file."},
+    {"export",
+     "FILE... [-o OUT.csv]",
+     {{"o", "OUT"}},
+     1,
+     -1,
+     [](const QCommandLineParser &options, const QStringList &words) {
+         return ExportCommand(words, options.value(QStringLiteral("o")));
+     },
+     "Write the files' fields as CSV, one row a file.",
+     "Line 1 names the columns: \"file\", then each field's caption. List and movement\n"
+     "values are entry names, or the stored number where no entry names it; the\n"
+     "prerequisites are names joined by \";\"; the icon is its picture number (1 to 43), or\n"
+     "\"code N\" with the stored word. Written to standard output without -o."},
+    {"import",
+     "IN.csv [--dry-run]",
+     {{"dry-run", nullptr}},
+     1,
+     1,
+     [](const QCommandLineParser &options, const QStringList &words) {
+         return ImportCommand(words.first(), options.isSet(QStringLiteral("dry-run")));
+     },
+     "Apply each row of a CSV to the file it names.",
+     "Line 1 names the columns: \"file\" and any of the fields' captions. Every row, cell and\n"
+     "file is checked first; one bad cell or file anywhere and nothing is written. A cell\n"
+     "that says what export would write changes nothing, and a file whose row changes\n"
+     "nothing is not written. With --dry-run, prints what would change and writes nothing."},
+    {"set",
+     "FILE... FIELD=VALUE...",
+     {},
+     0,
+     -1,
+     [](const QCommandLineParser &, const QStringList &words) { return SetCommand(words); },
+     "Change fields of every file named.",
+     "Each FIELD is a caption, with the value as export writes it, for example Cost=300,\n"
+     "\"Movement Type=Wheeled\" or Icon=21. Prerequisites+=NAMES and Prerequisites-=NAMES\n"
+     "add and remove structures (\";\" between names). All files are loaded and checked\n"
+     "first; a file the assignments do not change is not written."},
+    {"diff",
+     "A B",
+     {},
+     2,
+     2,
+     [](const QCommandLineParser &, const QStringList &words) {
+         return DiffCommand(words[0], words[1]);
+     },
+     "Print the fields in which two files differ, then the other bytes that do.",
+     "The other bytes are those no field shows: the opaque bytes, byte 28, bits 3 to 7 of\n"
+     "byte 29 and everything after the record. Exits 0 when the files are the same, 1 when\n"
+     "they differ."},
+    {"help", "[COMMAND]", {}, 0, 1, help, "Print this help, or a command's.", ""},
+};
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &command : Commands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+QString overview()
+{
+    QString text = QStringLiteral(
+        "Usage: zarn-unit COMMAND [ARGUMENTS...]\n"
+        "Shows and changes the unit files of the Zarn Unit Editor.\n\nCommands:\n");
+    for (const Command &command : Commands) {
+        text += QStringLiteral("  %1 %2\n      %3\n")
+                    .arg(QLatin1String(command.name),
+                         QLatin1String(command.synopsis),
+                         QLatin1String(command.summary));
+    }
+    text += QStringLiteral("\nFields: %1.\n"
+                           "Options: -h, --help prints this; -v, --version the version.\n"
+                           "\"zarn-unit help COMMAND\" says more of one command.\n")
+                .arg(Captions().join(QLatin1String(", ")));
+    return text;
+}
+
+QString commandHelp(const Command &command)
+{
+    return QStringLiteral("Usage: zarn-unit %1 %2\n%3\n%4%5")
+        .arg(QLatin1String(command.name),
+             QLatin1String(command.synopsis),
+             QLatin1String(command.summary),
+             QLatin1String(command.details),
+             *command.details ? QStringLiteral("\n") : QString());
+}
+
+CommandResult printed(const QString &text, int status = Done)
+{
+    CommandResult result;
+    result.status = status;
+    result.out = text.toUtf8();
+    return result;
+}
+
+CommandResult usageError(const QString &message)
+{
+    CommandResult result;
+    result.status = Usage;
+    result.messages << Sentence(message);
+    return result;
+}
+
+// The overview, or one command's usage.
+CommandResult help(const QCommandLineParser &, const QStringList &words)
+{
+    if (words.isEmpty())
+        return printed(overview());
+    const Command *command = findCommand(words.first());
+    if (!command)
+        return usageError(QStringLiteral("There is no command \"%1\".").arg(words.first()));
+    return printed(commandHelp(*command));
+}
+
+// Runs one command on the words that follow the program's name, the command's own first.
+CommandResult runCommand(const Command &command, const QString &program, const QStringList &words)
+{
+    QCommandLineParser parser;
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QString()});
+    for (const Option &option : command.options) {
+        parser.addOption({QLatin1String(option.name),
+                          QString(),
+                          option.valueName ? QLatin1String(option.valueName) : QString()});
+    }
+    const QString name = QLatin1String(command.name);
+    if (!parser.parse(QStringList{program} + words))
+        return usageError(QStringLiteral("%1: %2").arg(name, parser.errorText()));
+    if (parser.isSet(QStringLiteral("help")))
+        return printed(commandHelp(command));
+    const QStringList rest = parser.positionalArguments().mid(1);
+    if (rest.size() < command.fewestWords
+        || (command.mostWords >= 0 && rest.size() > command.mostWords)) {
+        return usageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
+    }
+    return command.handler(parser, rest);
+}
+
+void print(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+} // namespace
+
+CommandResult RunZarnUnit(const QStringList &arguments)
+{
+    QCommandLineParser top;
+    top.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    top.addOption(helpOption);
+    top.addOption(version);
+    if (!top.parse(arguments))
+        return usageError(top.errorText());
+    if (top.isSet(version))
+        return printed(
+            QStringLiteral("zarn-unit %1\n").arg(QCoreApplication::applicationVersion()));
+    const QStringList words = top.positionalArguments();
+    if (top.isSet(helpOption))
+        return printed(overview());
+    if (words.isEmpty()) {
+        CommandResult result;
+        result.status = Usage;
+        result.err = overview().toUtf8();
+        return result;
+    }
+    const Command *command = findCommand(words.first());
+    if (!command)
+        return usageError(QStringLiteral("There is no command \"%1\".").arg(words.first()));
+    return runCommand(*command, arguments.value(0), words);
+}
+
+int ZarnUnitMain(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zarn-unit"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
+    const CommandResult result = RunZarnUnit(QCoreApplication::arguments());
+    print(stdout, result.out);
+    for (const QString &message : result.messages)
+        print(stderr, QStringLiteral("zarn-unit: %1\n").arg(message).toUtf8());
+    if (result.status == Usage && !result.messages.isEmpty())
+        print(stderr, QByteArrayLiteral("See \"zarn-unit help\".\n"));
+    print(stderr, result.err);
+    return result.status;
+}

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "record/UnitFile.h"
+#include "ui/ChangeTracker.h"
 #include "ui/ClickableImage.h"
 #include "ui/DesignFont.h"
 #include "ui/EditorError.h"
@@ -297,19 +298,26 @@ void TForm1::createCaptions(QWidget *client)
 void TForm1::createStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    fileStatus = new QLabel(statusBar());
-    fileStatus->setObjectName(QStringLiteral("FileStatus"));
-    writeStatus = new QLabel(statusBar());
-    writeStatus->setObjectName(QStringLiteral("WriteStatus"));
-    diskStatus = new QLabel(statusBar());
-    diskStatus->setObjectName(QStringLiteral("DiskStatus"));
-    statusBar()->addWidget(fileStatus, 1);
-    statusBar()->addPermanentWidget(diskStatus);
-    statusBar()->addPermanentWidget(writeStatus);
+    changes = std::make_unique<ChangeTracker>(TrackedControls{this,
+                                                              numberBoxes,
+                                                              boxCaptions,
+                                                              ComboBox1,
+                                                              Label2,
+                                                              ComboBox2,
+                                                              Label3,
+                                                              RadioGroup1,
+                                                              CheckListBox1,
+                                                              Panel1,
+                                                              statusBar()});
     showChanges();
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return changes->hasUnsavedChanges();
+}
 
 void TForm1::createMenu()
 {
@@ -356,7 +364,7 @@ void TForm1::watchForEdits()
 {
     for (qsizetype i = 0; i < numberBoxes.size(); ++i) {
         connect(numberBoxes[i], &QLineEdit::textEdited, this, [this, i] {
-            checkBox(std::size_t(i));
+            changes->checkBox(std::size_t(i));
             markChanged();
         });
     }
@@ -387,94 +395,13 @@ void TForm1::setIconPicker(TForm2 *picker)
 
 void TForm1::markChanged()
 {
-    unsavedChanges = true;
+    changes->markChanged();
     showChanges();
 }
 
-void TForm1::takeAsWritten()
-{
-    written = UnitRecord;
-    writtenValues = std::make_unique<ControlValues>(collectValues());
-    unsavedChanges = false;
-}
-
-void TForm1::checkBox(std::size_t box)
-{
-    QLineEdit *edit = numberBoxes.at(qsizetype(box));
-    const QString problem = BoxProblem(box, edit->text());
-    edit->setProperty("invalid", !problem.isEmpty());
-    edit->setAccessibleDescription(problem);
-    if (problem.isEmpty()) {
-        edit->setPalette(QPalette()); // the window's again; showChanges() gives the facts back
-        return;
-    }
-    // The box's own background, tinted red, so that the text stays readable.
-    QPalette palette = edit->parentWidget()->palette();
-    const QColor base = palette.color(QPalette::Base);
-    palette.setColor(QPalette::Base,
-                     QColor((base.red() + 255 * 2) / 3, base.green() * 2 / 3, base.blue() * 2 / 3));
-    edit->setPalette(palette);
-    edit->setToolTip(problem);
-}
-
-namespace {
-
-void setBold(QWidget *widget, bool bold)
-{
-    if (widget->font().bold() == bold)
-        return;
-    QFont font = widget->font();
-    font.setBold(bold);
-    widget->setFont(font);
-    // A caption in bold is wider; it must not be clipped.
-    if (auto *label = qobject_cast<QLabel *>(widget); label && bold)
-        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-}
-
-} // namespace
-
 void TForm1::showChanges()
 {
-    const UnitRecordBytes *file = written ? &*written : nullptr;
-    const ControlValues now = collectValues();
-    const ControlValues *was = writtenValues.get();
-    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        setBold(boxCaptions.at(qsizetype(i)), was && now.boxTexts[i] != was->boxTexts[i]);
-        if (!numberBoxes.at(qsizetype(i))->property("invalid").toBool())
-            numberBoxes.at(qsizetype(i))->setToolTip(NumberFieldFacts(i, file));
-    }
-    setBold(Label2, was && now.commandEntry != was->commandEntry);
-    setBold(Label3, was && now.projectileEntry != was->projectileEntry);
-    setBold(RadioGroup1, was && now.movementChoice != was->movementChoice);
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        QListWidgetItem *item = CheckListBox1->item(i);
-        const bool bold
-            = was && now.prerequisites[std::size_t(i)] != was->prerequisites[std::size_t(i)];
-        if (item->font().bold() != bold) {
-            QFont itemFont = item->font();
-            itemFont.setBold(bold);
-            const QSignalBlocker noEditSignals(CheckListBox1);
-            item->setFont(itemFont);
-        }
-    }
-    const bool iconChanged = was && now.previewPicture != was->previewPicture;
-    Panel1->setFrameStyle(QFrame::Panel | (iconChanged ? QFrame::Sunken : QFrame::Raised));
-    ComboBox1->setToolTip(ListFieldFacts(CommandList, file));
-    ComboBox2->setToolTip(ListFieldFacts(ProjectileList, file));
-    RadioGroup1->setToolTip(ListFieldFacts(MovementList, file));
-
-#ifdef Q_OS_MACOS
-    setWindowModified(unsavedChanges); // shown in the window's close button
-#else
-    // The same flag, without asking for a "[*]" in the fixed caption, which Qt warns about
-    // where the platform cannot show the flag itself.
-    setAttribute(Qt::WA_WindowModified, unsavedChanges);
-#endif
-    fileStatus->setText(HasOpenUnitFile() ? QDir::toNativeSeparators(UnitFileName)
-                                          : QStringLiteral("No unit file open"));
-    writeStatus->setText(unsavedChanges        ? QStringLiteral("Not written")
-                         : writtenAt.isEmpty() ? QString()
-                                               : QStringLiteral("Written at ") + writtenAt);
+    changes->show(collectValues());
 }
 
 bool TForm1::runCommand(const std::function<void()> &command)
@@ -501,9 +428,7 @@ bool TForm1::loadFile(const QString &path)
     return runCommand([&] {
         LoadUnitFile(path);
         showValues(ShowRecord());
-        takeAsWritten();
-        writtenAt.clear();
-        diskStatus->clear();
+        changes->takeAsWritten(UnitRecord, collectValues());
         showChanges();
         watchOpenFile();
     });
@@ -517,9 +442,8 @@ bool TForm1::writeFile()
         CollectRecord(collectValues());
         if (!saveAskingAboutDiskChange())
             return;
-        takeAsWritten();
-        writtenAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        diskStatus->clear();
+        changes->takeAsWritten(
+            UnitRecord, collectValues(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
         showChanges();
         watchOpenFile();
         written = true;
@@ -571,14 +495,14 @@ void TForm1::diskChanged()
     case DiskState::Unchanged: // this window's own write, or another file in the folder
         return;
     case DiskState::Gone:
-        diskStatus->setText(QStringLiteral("Removed on disk at ") + now);
+        changes->sayOnDisk(QStringLiteral("Removed on disk at ") + now);
         return;
     case DiskState::Changed:
         break;
     }
-    if (unsavedChanges) {
+    if (changes->hasUnsavedChanges()) {
         // Write asks before it writes over the change.
-        diskStatus->setText(QStringLiteral("Changed on disk"));
+        changes->sayOnDisk(QStringLiteral("Changed on disk"));
         return;
     }
     reloadFromDisk();
@@ -592,13 +516,12 @@ void TForm1::reloadFromDisk()
         showValues(ShowRecord());
     } catch (const RecordError &error) {
         // Another program may be half way through writing it; the next change tries again.
-        diskStatus->setText(
+        changes->sayOnDisk(
             QStringLiteral("Changed on disk at %1, not reloaded: %2").arg(now, error.message()));
         return;
     }
-    takeAsWritten();
-    writtenAt.clear();
-    diskStatus->setText(QStringLiteral("Reloaded: changed on disk at ") + now);
+    changes->takeAsWritten(UnitRecord, collectValues());
+    changes->sayOnDisk(QStringLiteral("Reloaded: changed on disk at ") + now);
     showChanges();
 }
 
@@ -678,7 +601,7 @@ void TForm1::showValues(const ControlValues &values)
                   .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
     shownPicture = values.previewPicture;
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
-        checkBox(i); // what the record holds is always in range
+        changes->checkBox(i); // what the record holds is always in range
 }
 
 ControlValues TForm1::collectValues() const
@@ -697,7 +620,7 @@ ControlValues TForm1::collectValues() const
 
 bool TForm1::maybeWriteChanges()
 {
-    if (!unsavedChanges)
+    if (!changes->hasUnsavedChanges())
         return true;
     switch (askAboutChanges(HasOpenUnitFile())) {
     case ChangesAnswer::Write:

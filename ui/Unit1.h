@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class ChangeTracker;
 class ClickableImage;
 class TForm2;
 struct ControlValues;
@@ -44,7 +45,7 @@ public:
     // Collects the controls and writes the record to the open unit file; on failure reports it.
     bool writeFile();
 
-    bool hasUnsavedChanges() const { return unsavedChanges; }
+    bool hasUnsavedChanges() const;
 
     // OpenDialog1, made when first needed.
     QFileDialog *openDialog();
@@ -117,12 +118,7 @@ private:
     void fitOuterSize();
 
     void showValues(const ControlValues &values);
-    // Takes the record as the file now holds it as the state that edits are compared with.
-    void takeAsWritten();
-    // Marks a box whose text its field cannot take, or clears the mark.
-    void checkBox(std::size_t box);
-    // Bolds the caption of every control whose value differs from the file's, and updates the
-    // tooltips, the window's modified flag and the status bar.
+    // Shows what differs from the file, through the change tracker.
     void showChanges();
     ControlValues collectValues() const;
 
@@ -152,17 +148,10 @@ private:
 
     QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
     QList<QLabel *> boxCaptions;    // likewise
-    QLabel *fileStatus = nullptr;
-    QLabel *writeStatus = nullptr;
-    QLabel *diskStatus = nullptr;              // what another program did to the file
+    std::unique_ptr<ChangeTracker> changes;
     QFileSystemWatcher *diskWatcher = nullptr; // made with the first file opened
-    // The record as the open file holds it, and the picture the preview then showed.
-    std::optional<UnitRecordBytes> written;
-    std::unique_ptr<ControlValues> writtenValues; // the controls' values for it
-    QString writtenAt;    // the time of the last successful Write, for the status bar
-    int shownPicture = 0; // the preview's picture
+    int shownPicture = 0;                      // the preview's picture
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
-    bool unsavedChanges = false;
     bool outerSizeFitted = false;
 };

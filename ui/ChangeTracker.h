@@ -1,0 +1,70 @@
+#pragma once
+
+#include "record/UnitRecord.h"
+#include "ui/RecordTransfer.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStatusBar;
+class QWidget;
+
+// The main window's controls whose changes are marked.
+struct TrackedControls
+{
+    QWidget *window;
+    QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
+    QList<QLabel *> boxCaptions;    // likewise
+    QComboBox *commandList;
+    QLabel *commandCaption;
+    QComboBox *projectileList;
+    QLabel *projectileCaption;
+    QGroupBox *movement;
+    QListWidget *prerequisites;
+    QFrame *iconPanel;
+    QStatusBar *statusBar;
+};
+
+// What the window tells of changes: it keeps the record as the file holds it and the controls'
+// values for it, and from them marks what differs (bold captions, a sunken icon panel, red
+// boxes), gives each control the facts of its field, keeps the window's modified flag and says
+// in the status bar which file is open, whether it is written and what happened on disk.
+class ChangeTracker
+{
+public:
+    explicit ChangeTracker(const TrackedControls &controls);
+
+    // The file now holds record, which the controls show as values; writtenAt, when not empty,
+    // is the time of the Write that put it there.
+    void takeAsWritten(const UnitRecordBytes &record,
+                       const ControlValues &values,
+                       const QString &writtenAt = QString());
+    // The user changed a control.
+    void markChanged() { unsaved = true; }
+    bool hasUnsavedChanges() const { return unsaved; }
+
+    // Marks a box whose text its field cannot take, or clears the mark.
+    void checkBox(std::size_t box);
+    // Shows the marks, facts, flag and status texts for the controls' values now.
+    void show(const ControlValues &now);
+    // What another program did to the file, for the status bar; empty to say nothing.
+    void sayOnDisk(const QString &text);
+
+private:
+    TrackedControls controls;
+    QLabel *fileStatus;
+    QLabel *diskStatus;
+    QLabel *writeStatus;
+    std::optional<UnitRecordBytes> written;
+    std::optional<ControlValues> writtenValues;
+    QString writtenAt;
+    bool unsaved = false;
+};

@@ -1,6 +1,6 @@
 #include "ui/RecordTransfer.h"
 
-#include "ui/IconCodes.h"
+#include "record/IconCode.h"
 
 #include <cassert>
 

@@ -1,127 +1,9 @@
 #include "ui/StartUp.h"
 
-#include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
-#include <QUrl>
 
-#include <algorithm>
-#include <iterator>
-
-namespace {
-
-// Options that QGuiApplication and QApplication take for themselves, and whether each takes a
-// value; they are passed over here and left to the application object.
-struct QtOption
-{
-    const char *name;
-    bool takesValue;
-};
-
-const QtOption QtOptions[] = {
-    {"platform", true},
-    {"platformpluginpath", true},
-    {"platformtheme", true},
-    {"plugin", true},
-    {"qwindowgeometry", true},
-    {"qwindowicon", true},
-    {"qwindowtitle", true},
-    {"style", true},
-    {"stylesheet", true},
-    {"session", true},
-    {"display", true},
-    {"geometry", true},
-    {"name", true},
-    {"title", true},
-    {"visual", true},
-    {"reverse", false},
-    {"widgetcount", false},
-    {"sync", false},
-    {"nograb", false},
-    {"dograb", false},
-};
-
-// The arguments without Qt's own options.
-QStringList withoutQtOptions(const QStringList &arguments)
-{
-    QStringList kept;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        if (i > 0 && name.startsWith(QLatin1Char('-'))) {
-            name.remove(0, name.startsWith(QLatin1String("--")) ? 2 : 1);
-            const auto option
-                = std::find_if(std::begin(QtOptions), std::end(QtOptions), [&](const QtOption &o) {
-                      return name == QLatin1String(o.name);
-                  });
-            if (option != std::end(QtOptions)) {
-                i += option->takesValue ? 1 : 0;
-                continue;
-            }
-        }
-        kept << arguments[i];
-    }
-    return kept;
-}
-
-// Written out here rather than by QCommandLineParser, whose text needs an application object.
-QString usage()
-{
-    return QStringLiteral("Usage: ZarnUnitEditor [FILE]\n"
-                          "Opens a unit file, shows its record, and writes it back.\n"
-                          "\n"
-                          "Arguments:\n"
-                          "  FILE           The unit file to open: a path, or a file:// URL.\n"
-                          "\n"
-                          "Options:\n"
-                          "  -h, --help     Prints this help.\n"
-                          "  -v, --version  Prints the version.\n");
-}
-
-} // namespace
-
-EditorArguments ParseEditorArguments(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
-
-    EditorArguments result;
-    if (!parser.parse(withoutQtOptions(arguments))) {
-        result.action = EditorArguments::Action::Usage;
-        result.text = parser.errorText() + QLatin1Char('\n') + usage();
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.action = EditorArguments::Action::PrintHelp;
-        result.text = usage();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.action = EditorArguments::Action::PrintVersion;
-        result.text = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
-                                                    QCoreApplication::applicationVersion());
-        return result;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        result.action = EditorArguments::Action::Usage;
-        result.text
-            = QStringLiteral("Open one unit file at a time; %1 were given.\n").arg(files.size())
-              + usage();
-        return result;
-    }
-    if (!files.isEmpty()) {
-        const QString &file = files.constFirst();
-        // File managers may pass a URL; one of this computer's files is opened by its path.
-        const QUrl url(file);
-        result.unitFile = url.isLocalFile() && file.startsWith(QLatin1String("file:"))
-                              ? url.toLocalFile()
-                              : file;
-    }
-    return result;
-}
+#include <cstdio>
 
 std::unique_ptr<EditorWindows> StartEditor(const QString &unitFile)
 {
@@ -139,4 +21,31 @@ std::unique_ptr<EditorWindows> StartEditor(const QString &unitFile)
             form, [form, unitFile] { form->loadFile(unitFile); }, Qt::QueuedConnection);
     }
     return windows;
+}
+
+int EditorMain(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("ZarnUnitEditor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
+
+    // Decided before the application object, which would need a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const EditorArguments asked = ParseEditorArguments(arguments);
+    switch (asked.action) {
+    case EditorArguments::Action::PrintHelp:
+    case EditorArguments::Action::PrintVersion:
+        std::fputs(asked.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case EditorArguments::Action::Usage:
+        std::fputs(asked.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case EditorArguments::Action::Run:
+        break;
+    }
+
+    QApplication app(argc, argv);
+    const std::unique_ptr<EditorWindows> editor = StartEditor(asked.unitFile);
+    return app.exec();
 }

@@ -6,7 +6,7 @@
 #include "ui/DesignFont.h"
 #include "ui/EditorError.h"
 #include "ui/FieldFacts.h"
-#include "ui/IconCodes.h"
+#include "ui/IconPictures.h"
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
 

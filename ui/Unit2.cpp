@@ -3,7 +3,7 @@
 #include "record/UnitRecord.h"
 #include "ui/ClickableImage.h"
 #include "ui/DesignFont.h"
-#include "ui/IconCodes.h"
+#include "ui/IconPictures.h"
 
 #include <QKeyEvent>
 #include <QPainter>

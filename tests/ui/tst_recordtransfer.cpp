@@ -116,12 +116,12 @@ void TestRecordTransfer::boxText()
         QFAIL("the text should have been refused");
     } catch (const BoxValueError &error) {
         QCOMPARE(error.box, box);
-        const QString expected
-            = QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
-                  .arg(NumberBoxes[box].caption)
-                  .arg(NumberBoxes[box].maximum)
-                  .arg(text);
-        QCOMPARE(QString(error.what()), expected);
+        // The three boxes of the table, as the design names them.
+        const QString expected = box == 0 ? "\"Cost\" must be a whole number from 0 to 65535"
+                                 : box == 8
+                                     ? "\"Upgardes Needed\" must be a whole number from 0 to 255"
+                                     : "\"Turn speed\" must be a whole number from 0 to 65535";
+        QCOMPARE(QString(error.what()), expected + ", not \"" + text + "\".");
     }
     QCOMPARE(recordBytes(), patternRecord());
 }

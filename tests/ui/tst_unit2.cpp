@@ -2,7 +2,7 @@
 #include "record/UnitRecord.h"
 #include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
-#include "ui/IconCodes.h"
+#include "ui/IconPictures.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 

@@ -1,15 +1,13 @@
 #include "ui/EditorError.h"
-#include "ui/IconCodes.h"
+#include "ui/IconPictures.h"
 
 #include <QTest>
 
-class TestIconCodes : public QObject
+class TestIconPictures : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void pictureForIconCode_data();
-    void pictureForIconCode();
     void gridPosition_data();
     void gridPosition();
     void everyPictureLoads();
@@ -17,36 +15,7 @@ private slots:
     void missingPictureFails();
 };
 
-void TestIconCodes::pictureForIconCode_data()
-{
-    QTest::addColumn<int>("word");
-    QTest::addColumn<int>("picture");
-    QTest::addColumn<bool>("enabled");
-
-    QTest::newRow("first code") << 0x0040 << 1 << true;
-    QTest::newRow("second code") << 0x0041 << 2 << true;
-    QTest::newRow("last code") << 0x006A << 43 << true;
-    QTest::newRow("past the last") << 0x006B << 1 << false;
-    QTest::newRow("just below") << 0x003F << 1 << false;
-    QTest::newRow("fresh record") << 0x0000 << 1 << false;
-    QTest::newRow("high byte ignored") << 0x1250 << 17 << true;
-    QTest::newRow("320 judged as 64") << 0x0140 << 1 << true;
-    QTest::newRow("high byte does not rescue") << 0x4000 << 1 << false;
-    QTest::newRow("all ones") << 0xFFFF << 1 << false;
-}
-
-void TestIconCodes::pictureForIconCode()
-{
-    QFETCH(int, word);
-    QFETCH(int, picture);
-    QFETCH(bool, enabled);
-
-    const IconPreview preview = PictureForIconCode(std::uint16_t(word));
-    QCOMPARE(preview.picture, picture);
-    QCOMPARE(preview.enabled, enabled);
-}
-
-void TestIconCodes::gridPosition_data()
+void TestIconPictures::gridPosition_data()
 {
     QTest::addColumn<int>("picture");
     QTest::addColumn<QPoint>("corner");
@@ -59,14 +28,14 @@ void TestIconCodes::gridPosition_data()
     QTest::newRow("48") << 48 << QPoint(224, 120);
 }
 
-void TestIconCodes::gridPosition()
+void TestIconPictures::gridPosition()
 {
     QFETCH(int, picture);
     QFETCH(QPoint, corner);
     QCOMPARE(IconGridPosition(picture), corner);
 }
 
-void TestIconCodes::everyPictureLoads()
+void TestIconPictures::everyPictureLoads()
 {
     QList<QImage> pictures;
     for (int n = 1; n <= IconPictureCount; ++n) {
@@ -87,7 +56,7 @@ void TestIconCodes::everyPictureLoads()
     QCOMPARE(pictures[0].colorTable(), pictures[20].colorTable());
 }
 
-void TestIconCodes::missingPictureFails_data()
+void TestIconPictures::missingPictureFails_data()
 {
     QTest::addColumn<int>("picture");
     QTest::newRow("0") << 0;
@@ -95,7 +64,7 @@ void TestIconCodes::missingPictureFails_data()
     QTest::newRow("-1") << -1;
 }
 
-void TestIconCodes::missingPictureFails()
+void TestIconPictures::missingPictureFails()
 {
     QFETCH(int, picture);
     try {
@@ -107,5 +76,5 @@ void TestIconCodes::missingPictureFails()
     }
 }
 
-QTEST_GUILESS_MAIN(TestIconCodes)
-#include "tst_iconcodes.moc"
+QTEST_GUILESS_MAIN(TestIconPictures)
+#include "tst_iconpictures.moc"

@@ -1,4 +1,4 @@
-#include "ui/IconCodes.h"
+#include "ui/IconPictures.h"
 
 #include "ui/EditorError.h"
 

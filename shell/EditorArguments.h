@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of the editor. Deciding it needs no application object and no
+// display, so that --help and --version work anywhere.
+struct EditorArguments
+{
+    enum class Action { Run, PrintHelp, PrintVersion, Usage };
+    Action action = Action::Run;
+    QString unitFile; // for Run: the file to open, or empty
+    QString text;     // for the others: what to print
+};
+
+// Reads the arguments, the program's name first. Qt's own options (-platform, -style and the
+// like) are left to the application object. A file:// URL is taken as its local path.
+EditorArguments ParseEditorArguments(const QStringList &arguments);

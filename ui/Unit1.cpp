@@ -154,6 +154,16 @@ TForm1::TForm1(QWidget *parent)
     setTabOrder();
     watchForEdits();
 
+    useDialogs();
+
+    // Unit files dropped on the window open as with "Unit" > "Open".
+    setAcceptDrops(true);
+
+    LabeledEdit1->setFocus();
+}
+
+void TForm1::useDialogs()
+{
     chooseUnitFile = [this] {
         return runOpenDialog();
     };
@@ -169,11 +179,6 @@ TForm1::TForm1(QWidget *parent)
     askAboutDiskChange = [this](const QString &fileName) {
         return askAboutDiskChangeBox(fileName);
     };
-
-    // Unit files dropped on the window open as with "Unit" > "Open".
-    setAcceptDrops(true);
-
-    LabeledEdit1->setFocus();
 }
 
 void TForm1::createControls(QWidget *client)

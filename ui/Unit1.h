@@ -104,6 +104,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Points the seams at the window's own dialogs and message boxes.
+    void useDialogs();
     void createControls(QWidget *client);
     void createNumberBoxes(QWidget *client);
     void createPreview(QWidget *client);

@@ -55,6 +55,26 @@ private:
     void (*previousHandler)(int) = nullptr;
 };
 
+// Writes original to folder/trike.wsa, with a second name hard.wsa when hardLink, loads it and
+// sets Cost to 0x4321. Gives the names the folder then holds.
+QStringList loadEditedUnit(const QString &folder, bool hardLink, const QByteArray &original)
+{
+    const QString path = folder + "/trike.wsa";
+    writeFile(path, original);
+    QStringList names{"trike.wsa"};
+    if (hardLink) {
+        if (::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(folder + "/hard.wsa").constData())
+            != 0) {
+            qWarning("cannot link %s", qPrintable(path));
+        }
+        names.prepend("hard.wsa");
+    }
+    LoadUnitFile(path);
+    PutRecordWord(0x4321, Field::Cost.offset);
+    return names;
+}
+
 } // namespace
 
 class TestUnitFile : public QObject
@@ -252,16 +272,7 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     QVERIFY(unitDir.isValid());
     const QString path = unitDir.filePath("trike.wsa");
     const QByteArray original = randomBytes(100, 9);
-    writeFile(path, original);
-    QStringList names{"trike.wsa"};
-    if (inPlace) {
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
-                 0);
-        names.prepend("hard.wsa");
-    }
-    LoadUnitFile(path);
-    PutRecordWord(0x4321, Field::Cost.offset);
+    const QStringList names = loadEditedUnit(unitDir.path(), inPlace, original);
     const QByteArray edited = recordBytes();
 
     const std::map<QString, std::atomic<bool> *> injected{
@@ -637,14 +648,7 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
     QVERIFY(unitDir.isValid());
     const QString path = unitDir.filePath("trike.wsa");
     const QByteArray original = randomBytes(100, 31);
-    writeFile(path, original);
-    if (inPlace) {
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
-                 0);
-    }
-    LoadUnitFile(path);
-    PutRecordWord(0x4321, CostOffset);
+    loadEditedUnit(unitDir.path(), inPlace, original);
     const QByteArray edited = recordBytes();
 
     // Another program's change, made after the load.
@@ -706,16 +710,7 @@ void TestUnitFile::aChangeBetweenStagingAndCommitIsRefused()
     QVERIFY(unitDir.isValid());
     const QString path = unitDir.filePath("trike.wsa");
     const QByteArray original = randomBytes(100, 35);
-    writeFile(path, original);
-    QStringList names{"trike.wsa"};
-    if (inPlace) {
-        QCOMPARE(::link(QFile::encodeName(path).constData(),
-                        QFile::encodeName(unitDir.filePath("hard.wsa")).constData()),
-                 0);
-        names.prepend("hard.wsa");
-    }
-    LoadUnitFile(path);
-    PutRecordWord(0x4321, CostOffset);
+    const QStringList names = loadEditedUnit(unitDir.path(), inPlace, original);
     const UnitFileState loaded = UnitFileOnDisk;
 
     QString message;

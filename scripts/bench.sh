@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, then measures: start-up to the first shown window and peak memory against a bare Qt
 # window (RUNS runs each, 60 unless set) on Qt's offscreen platform, where no window manager's
-# timing enters the figures, and again on a real X server with a window manager (X11_RUNS, 20
+# timing enters the figures, and again on a real X server with a window manager (X11_RUNS, 40
 # unless set), to the window's first paint after it is mapped; the editor's own operations in
 # microseconds and, with valgrind's callgrind, in instructions; and zarn-unit over many files.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -19,12 +19,12 @@ echo "==> Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -
 echo "==> Start-up and memory"
 "$bench/bench_startup" "$bench/bench_probe_editor" "$bench/bench_probe_bare" "${RUNS:-60}"
 
-echo "==> Start-up on a real X server (Xvfb with openbox, the xcb platform), 20 runs each"
+echo "==> Start-up on a real X server (Xvfb with openbox, the xcb platform), ${X11_RUNS:-40} runs each"
 XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     openbox >/dev/null 2>&1 &
     sleep 1 # let the window manager take the screen before anything is timed
-    QT_QPA_PLATFORM=xcb "$1/bench_startup" "$1/bench_probe_editor" "$1/bench_probe_bare" "${2:-20}"
-' bash "$bench" "${X11_RUNS:-20}"
+    QT_QPA_PLATFORM=xcb "$1/bench_startup" "$1/bench_probe_editor" "$1/bench_probe_bare" "${2:-40}"
+' bash "$bench" "${X11_RUNS:-40}"
 
 echo "==> Operations, in microseconds"
 "$bench/bench_ops" "$sample" 2>&1 | quiet

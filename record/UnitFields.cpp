@@ -74,17 +74,22 @@ std::optional<std::int64_t> ParseBoxInteger(const QString &text)
     return prefix > 0 ? hexadecimalValue(rest.mid(prefix), negative) : decimalValue(rest, negative);
 }
 
-std::uint32_t BoxValue(std::size_t box, const QString &text)
+QString BoxTextProblem(std::size_t box, const QString &text)
 {
     const NumberBox &b = NumberBoxes.at(box);
     const std::optional<std::int64_t> value = ParseBoxInteger(text);
-    if (!value || *value < 0 || *value > std::int64_t(b.maximum)) {
-        const QString message
-            = QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
-                  .arg(QLatin1String(b.caption))
-                  .arg(b.maximum)
-                  .arg(text);
-        throw BoxValueError(int(box), message);
-    }
-    return std::uint32_t(*value);
+    if (value && *value >= 0 && *value <= std::int64_t(b.maximum))
+        return QString();
+    return QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
+        .arg(QLatin1String(b.caption))
+        .arg(b.maximum)
+        .arg(text);
+}
+
+std::uint32_t BoxValue(std::size_t box, const QString &text)
+{
+    const QString problem = BoxTextProblem(box, text);
+    if (!problem.isEmpty())
+        throw BoxValueError(int(box), problem);
+    return std::uint32_t(*ParseBoxInteger(text));
 }

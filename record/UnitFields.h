@@ -140,5 +140,10 @@ inline constexpr const char *IconCaption = "Icon";
 // zarn-unit's cells and assignments reach it with any text, signs, spaces and prefixes included.
 std::optional<std::int64_t> ParseBoxInteger(const QString &text);
 
-// The value for the box's field, or BoxValueError naming the caption, the range and the text.
+// What is wrong with a box's text, in the one sentence that the box's tooltip while typing, the
+// warning at Write and zarn-unit's message for a bad cell all give, for example
+// "Cost" must be a whole number from 0 to 65535, not "70000".; empty when the field takes it.
+QString BoxTextProblem(std::size_t box, const QString &text);
+
+// The value for the box's field, or BoxValueError with BoxTextProblem's sentence.
 std::uint32_t BoxValue(std::size_t box, const QString &text);

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editor alone, and starts it, with any arguments given
-# (a unit file to open). With no display it runs the editor on a virtual X display instead,
-# saves a screenshot of it and prints where.
+# Installs what is missing, builds the editor and zarn-unit (not the tests and benchmarks), and
+# starts the editor, with any arguments given (a unit file to open). With no display it runs the
+# editor on a virtual X display instead, saves a screenshot of the whole screen, so that a
+# message box shows in it too, and prints where.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}"
-BUILD_TARGET=ZarnUnitEditor build_project "$BUILD"
+BUILD_TARGET="ZarnUnitEditor zarn-unit" build_project "$BUILD"
 EDITOR_BIN="$BUILD/app/ZarnUnitEditor"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
@@ -29,8 +30,8 @@ XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1024x
     done
     [ -n "$window" ] || { echo "The editor window did not appear." >&2; exit 1; }
     sleep 0.5
-    import -window "$window" "$2"
+    import -window root "$2"
     kill "$editor"
     wait "$editor" 2>/dev/null || true
 ' bash "$EDITOR_BIN" "$shot" "$@"
-echo "==> Screenshot of the editor saved to $shot"
+echo "==> Screenshot of the screen with the editor saved to $shot"

@@ -31,7 +31,7 @@ install_packages() {
 }
 
 # build_project DIR [CMAKE_ARGUMENTS...]: configures DIR and builds everything in it, or only
-# the target BUILD_TARGET names when it is set.
+# the targets BUILD_TARGET names (separated by spaces) when it is set.
 build_project() {
     local dir=$1
     shift
@@ -40,5 +40,6 @@ build_project() {
     echo "==> Configuring and building in $dir"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZARN_WARNINGS_AS_ERRORS="$werror" "$@"
-    cmake --build "$dir" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+    # shellcheck disable=SC2086 # one word a target
+    cmake --build "$dir" ${BUILD_TARGET:+--target $BUILD_TARGET}
 }

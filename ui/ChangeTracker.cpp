@@ -81,7 +81,7 @@ void ChangeTracker::sayOnDisk(const QString &text)
 void ChangeTracker::checkBox(std::size_t box)
 {
     QLineEdit *edit = controls.numberBoxes.at(qsizetype(box));
-    const QString problem = BoxProblem(box, edit->text());
+    const QString problem = BoxTextProblem(box, edit->text());
     edit->setProperty("invalid", !problem.isEmpty());
     edit->setAccessibleDescription(problem);
     if (problem.isEmpty()) {

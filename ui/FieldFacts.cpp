@@ -61,19 +61,3 @@ QString PrerequisiteFacts(std::size_t flag)
         .arg(byte)
         .arg(flag % 8);
 }
-
-QString BoxProblem(std::size_t box, const QString &text)
-{
-    const NumberBox &b = NumberBoxes.at(box);
-    const std::optional<std::int64_t> value = ParseBoxInteger(text);
-    if (value && *value >= 0 && *value <= std::int64_t(b.maximum))
-        return QString();
-    if (text.isEmpty()) {
-        return QStringLiteral("%1 is empty: type a whole number from 0 to %2.")
-            .arg(QLatin1String(b.caption))
-            .arg(b.maximum);
-    }
-    return QStringLiteral("%1 cannot be %2: it takes a whole number from 0 to %3.")
-        .arg(QLatin1String(b.caption), text)
-        .arg(b.maximum);
-}

@@ -16,7 +16,3 @@ QString NumberFieldFacts(std::size_t box, const UnitRecordBytes *loaded);
 QString ListFieldFacts(const ListField &list, const UnitRecordBytes *loaded);
 // "Light Factory: byte 31, bit 3"
 QString PrerequisiteFacts(std::size_t flag);
-
-// What is wrong with a box's text, for its tooltip while it is marked; empty when the text is a
-// value the box's field takes.
-QString BoxProblem(std::size_t box, const QString &text);

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -750,6 +751,13 @@ bool TForm1::askAboutDiskChangeBox(const QString &fileName)
 
 void TForm1::showFailureBox(const QString &message)
 {
+    // Said on standard error too, on one line, for whoever started the editor from a terminal
+    // or a script, where no one may see the box.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(
+        stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    std::fflush(stderr);
     QMessageBox::critical(this, QCoreApplication::applicationName(), message);
 }
 

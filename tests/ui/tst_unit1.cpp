@@ -830,18 +830,24 @@ void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("problem"); // empty: the text is right, and nothing is marked
 
     QTest::newRow("empty") << "LabeledEdit1"
                            << ""
-                           << "Cost is empty: type a whole number from 0 to 65535.";
+                           << "\"Cost\" must be a whole number from 0 to 65535, not \"\".";
+    QTest::newRow("65535, the largest") << "LabeledEdit1"
+                                        << "65535"
+                                        << "";
     QTest::newRow("65536") << "LabeledEdit1"
                            << "65536"
-                           << "Cost cannot be 65536: it takes a whole number from 0 to 65535.";
-    QTest::newRow("256 upgrades") << "LabeledEdit9"
-                                  << "256"
-                                  << "Upgardes Needed cannot be 256: it takes a whole number from "
-                                     "0 to 255.";
+                           << "\"Cost\" must be a whole number from 0 to 65535, not \"65536\".";
+    QTest::newRow("255 upgrades, the largest") << "LabeledEdit9"
+                                               << "255"
+                                               << "";
+    QTest::newRow("256 upgrades")
+        << "LabeledEdit9"
+        << "256"
+        << "\"Upgardes Needed\" must be a whole number from 0 to 255, not \"256\".";
 }
 
 void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
@@ -859,6 +865,14 @@ void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+    if (problem.isEmpty()) {
+        QVERIFY(!edit->property("invalid").toBool());
+        QCOMPARE(edit->palette().color(QPalette::Base), normal);
+        QCOMPARE(edit->toolTip(), facts);
+        form->Write1->trigger();
+        QCOMPARE(failures, QStringList());
+        return;
+    }
     QVERIFY(edit->property("invalid").toBool());
     QCOMPARE(edit->toolTip(), problem);
     QCOMPARE(edit->accessibleDescription(), problem);
@@ -873,12 +887,12 @@ void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
     QCOMPARE(edit->palette().color(QPalette::Base), normal);
     QCOMPARE(edit->toolTip(), facts);
 
-    // Write still refuses a wrong box, naming it.
+    // Write still refuses a wrong box, in the same sentence as the tooltip.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
     form->Write1->trigger();
-    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings, QStringList{problem});
     QCOMPARE(readFile(samplePath), sampleFile());
 }
 

@@ -35,17 +35,50 @@ void setBold(QWidget *widget, bool bold)
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
-void setItemsBold(QListWidget *list, const PrerequisiteMarks &now, const PrerequisiteMarks *was)
+// What a screen reader is told of a changed control: that it changed, and what the file holds.
+QString changedFrom(const QString &inFile)
 {
+    return QStringLiteral("Changed; the file holds %1.").arg(inFile);
+}
+
+// The entry a list showed for the file, or the stored word where no entry names it.
+QString
+entryInFile(const ListField &list, const std::optional<int> &entry, const UnitRecordBytes *file)
+{
+    if (entry)
+        return QLatin1String(list.entries[*entry]);
+    return QStringLiteral("value %1").arg(file ? GetRecordWord(*file, list.field.offset) : 0);
+}
+
+void describeList(QWidget *control,
+                  const ListField &list,
+                  const std::optional<int> &now,
+                  const std::optional<int> *was,
+                  const UnitRecordBytes *file)
+{
+    control->setAccessibleDescription(
+        was && now != *was ? changedFrom(entryInFile(list, *was, file)) : QString());
+}
+
+// A changed prerequisite in bold, and each one's byte and bit for a screen reader.
+void markItems(QListWidget *list, const PrerequisiteMarks &now, const PrerequisiteMarks *was)
+{
+    const QSignalBlocker noEditSignals(list);
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem *item = list->item(i);
-        const bool bold = was && now[std::size_t(i)] != (*was)[std::size_t(i)];
-        if (item->font().bold() != bold) {
+        const std::size_t flag = std::size_t(i);
+        const bool changed = was && now[flag] != (*was)[flag];
+        if (item->font().bold() != changed) {
             QFont itemFont = item->font();
-            itemFont.setBold(bold);
-            const QSignalBlocker noEditSignals(list);
+            itemFont.setBold(changed);
             item->setFont(itemFont);
         }
+        const QString place = PrerequisiteFacts(flag) + QLatin1Char('.');
+        item->setData(Qt::AccessibleDescriptionRole,
+                      changed ? changedFrom((*was)[flag] ? QStringLiteral("it checked")
+                                                         : QStringLiteral("it unchecked"))
+                                    + QLatin1Char(' ') + place
+                              : place);
     }
 }
 
@@ -102,22 +135,57 @@ void ChangeTracker::show(const ControlValues &now)
     const UnitRecordBytes *file = written ? &*written : nullptr;
     const ControlValues *was = writtenValues ? &*writtenValues : nullptr;
     for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        setBold(controls.boxCaptions.at(qsizetype(i)), was && now.boxTexts[i] != was->boxTexts[i]);
+        const bool changed = was && now.boxTexts[i] != was->boxTexts[i];
+        setBold(controls.boxCaptions.at(qsizetype(i)), changed);
         QLineEdit *box = controls.numberBoxes.at(qsizetype(i));
-        if (!box->property("invalid").toBool())
-            box->setToolTip(NumberFieldFacts(i, file));
+        if (box->property("invalid").toBool())
+            continue; // the box's problem is its tooltip and description
+        box->setToolTip(NumberFieldFacts(i, file));
+        box->setAccessibleDescription(changed ? changedFrom(was->boxTexts[i]) : QString());
     }
-    setBold(controls.commandCaption, was && now.commandEntry != was->commandEntry);
-    setBold(controls.projectileCaption, was && now.projectileEntry != was->projectileEntry);
-    setBold(controls.movement, was && now.movementChoice != was->movementChoice);
-    setItemsBold(controls.prerequisites, now.prerequisites, was ? &was->prerequisites : nullptr);
+    showListMarks(now, was, file);
+    markItems(controls.prerequisites, now.prerequisites, was ? &was->prerequisites : nullptr);
     const bool iconChanged = was && now.previewPicture != was->previewPicture;
     controls.iconPanel->setFrameStyle(QFrame::Panel
                                       | (iconChanged ? QFrame::Sunken : QFrame::Raised));
+    controls.iconMark->setVisible(iconChanged);
+    if (controls.preview->isEnabled()) {
+        controls.preview->setAccessibleDescription(
+            iconChanged ? changedFrom(QStringLiteral("picture %1").arg(was->previewPicture))
+                        : QString());
+    }
+    showStatus();
+}
+
+void ChangeTracker::showListMarks(const ControlValues &now,
+                                  const ControlValues *was,
+                                  const UnitRecordBytes *file)
+{
+    setBold(controls.commandCaption, was && now.commandEntry != was->commandEntry);
+    setBold(controls.projectileCaption, was && now.projectileEntry != was->projectileEntry);
+    setBold(controls.movement, was && now.movementChoice != was->movementChoice);
+    describeList(controls.commandList,
+                 CommandList,
+                 now.commandEntry,
+                 was ? &was->commandEntry : nullptr,
+                 file);
+    describeList(controls.projectileList,
+                 ProjectileList,
+                 now.projectileEntry,
+                 was ? &was->projectileEntry : nullptr,
+                 file);
+    describeList(controls.movement,
+                 MovementList,
+                 now.movementChoice,
+                 was ? &was->movementChoice : nullptr,
+                 file);
     controls.commandList->setToolTip(ListFieldFacts(CommandList, file));
     controls.projectileList->setToolTip(ListFieldFacts(ProjectileList, file));
     controls.movement->setToolTip(ListFieldFacts(MovementList, file));
+}
 
+void ChangeTracker::showStatus()
+{
 #ifdef Q_OS_MACOS
     controls.window->setWindowModified(unsaved); // shown in the window's close button
 #else

@@ -30,6 +30,8 @@ struct TrackedControls
     QGroupBox *movement;
     QListWidget *prerequisites;
     QFrame *iconPanel;
+    QWidget *iconMark; // shown around the panel while the icon differs
+    QWidget *preview;
     QStatusBar *statusBar;
 };
 
@@ -59,6 +61,11 @@ public:
     void sayOnDisk(const QString &text);
 
 private:
+    void
+    showListMarks(const ControlValues &now, const ControlValues *was, const UnitRecordBytes *file);
+    // The modified flag and the status bar's texts.
+    void showStatus();
+
     TrackedControls controls;
     QLabel *fileStatus;
     QLabel *diskStatus;

@@ -232,6 +232,14 @@ void TForm1::createNumberBoxes(QWidget *client)
 
 void TForm1::createPreview(QWidget *client)
 {
+    // A changed icon's mark: a ring in the highlight colour just outside the panel, where no
+    // control stands. Made first, so that the panel and its picture lie over all but the ring.
+    IconMark = new QFrame(client);
+    IconMark->setObjectName(QStringLiteral("IconMark"));
+    IconMark->setGeometry(Panel1Rect.adjusted(-2, -2, 2, 2));
+    IconMark->setAutoFillBackground(true);
+    IconMark->setBackgroundRole(QPalette::Highlight);
+    IconMark->hide();
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(Panel1Rect);
@@ -314,6 +322,8 @@ void TForm1::createStatusBar()
                                                               RadioGroup1,
                                                               CheckListBox1,
                                                               Panel1,
+                                                              IconMark,
+                                                              Image2,
                                                               statusBar()});
     showChanges();
 }
@@ -598,13 +608,20 @@ void TForm1::showValues(const ControlValues &values)
     Image2->setPixmap(preview);
     Image2->setEnabled(values.previewEnabled);
     const std::uint16_t code = GetRecordWord(Field::IconCode.offset);
+    const QString why
+        = QStringLiteral("The stored icon code %1 (0x%2) names no picture, so the picker does "
+                         "not open for it.")
+              .arg(code)
+              .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
     Image2->setToolTip(
         values.previewEnabled
             ? QStringLiteral("Click to choose another icon")
-            : QStringLiteral("The stored icon code %1 (0x%2) names no picture, so the picker "
-                             "does not open for it; it opens again once another file is opened.")
-                  .arg(code)
-                  .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+            : why
+                  + QStringLiteral(" Store a picture with zarn-unit set FILE Icon=N, N from 1 to "
+                                   "48, for example: zarn-unit set \"%1\" Icon=1")
+                        .arg(QDir::toNativeSeparators(UnitFileName)));
+    // Said to a screen reader too, which does not read a greyed button's tooltip.
+    Image2->setAccessibleDescription(values.previewEnabled ? QString() : why);
     shownPicture = values.previewPicture;
     for (std::size_t i = 0; i < NumberBoxCount; ++i)
         changes->checkBox(i); // what the record holds is always in range

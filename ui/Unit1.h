@@ -91,6 +91,7 @@ public:
     QGroupBox *RadioGroup1;
     QListWidget *CheckListBox1;
     QFrame *Panel1;
+    QFrame *IconMark; // the ring around Panel1 that marks a changed icon
     ClickableImage *Image2;
     QLabel *Label1;
     QLabel *Label2;

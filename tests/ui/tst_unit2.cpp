@@ -205,9 +205,17 @@ void TestUnit2::disabledPreviewDoesNotOpenThePicker()
     bytes[int(Field::IconCode.offset) + 1] = char(107);
     openFile(bytes);
     QVERIFY(!form1->Image2->isEnabled());
+    // The tooltip says how to mend the file; a screen reader hears why the button is greyed.
     QCOMPARE(form1->Image2->toolTip(),
+             "The stored icon code 4715 (0x126B) names no picture, so the picker does not open "
+             "for it. Store a picture with zarn-unit set FILE Icon=N, N from 1 to 48, for "
+             "example: zarn-unit set \""
+                 + path + "\" Icon=1");
+    QAccessibleInterface *preview = QAccessible::queryAccessibleInterface(form1->Image2);
+    QVERIFY(preview);
+    QCOMPARE(preview->text(QAccessible::Description),
              QStringLiteral("The stored icon code 4715 (0x126B) names no picture, so the picker "
-                            "does not open for it; it opens again once another file is opened."));
+                            "does not open for it."));
     QTest::mouseClick(form1->Image2, Qt::LeftButton);
     form1->Image2Click();
     QVERIFY(form2->isHidden());
@@ -297,6 +305,8 @@ void TestUnit2::keysMoveAndPick_data()
     QTest::newRow("Left from the first stays")
         << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_Return} << 1 + 63;
     QTest::newRow("End: the placeholder's code") << QList<int>{Qt::Key_End, Qt::Key_Return} << 64;
+    QTest::newRow("End, Up: picture 40")
+        << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Return} << 40 + 63;
     QTest::newRow("Down from the bottom row stays")
         << QList<int>{Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 64;
     QTest::newRow("Escape picks nothing") << QList<int>{Qt::Key_Right, Qt::Key_Escape} << 0;

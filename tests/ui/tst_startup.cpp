@@ -30,8 +30,14 @@ void TestStartUp::startsAsDesigned()
     TForm2 &form2 = editor->Form2;
     QVERIFY(QTest::qWaitForWindowActive(&form1));
 
-    QVERIFY(!QApplication::windowIcon().isNull());
-    QVERIFY(!form1.windowIcon().isNull());
+    // The window's icon at 32 px is our own picture, pixel for pixel: an icon from a wrong
+    // resource path is not null, but it draws nothing.
+    const QImage drawn = form1.windowIcon().pixmap(32, 32).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    QImage ours(QStringLiteral(ZARN_SOURCE_DIR "/resources/ZarnUnitEditor.png"));
+    QVERIFY(!ours.isNull());
+    ours = ours.scaled(32, 32).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn, ours);
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("net.zarn.uniteditor"));
     QCOMPARE(form1.windowTitle(), QStringLiteral("Zarn Unit Editor"));
     QCOMPARE(form2.windowTitle(), QStringLiteral("Select icon"));

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs the README's console examples and the man page's, exactly as written, and compares what
+# they print and their exit status with what the text says.
+#   run_examples.sh SOURCE_DIR EDITOR ZARN_UNIT
+# README: every ```console block. A line "$ COMMAND" is run with bash from the top of a scratch
+# copy of the project folder, where the built programs stand as the README names them
+# (build/app/ZarnUnitEditor, build/cli/zarn-unit); the lines after it, up to the next command,
+# are what it prints (standard output and error together); "(exit status N)" among them is its
+# status, 0 when none is given. Commands of one block share the folder, in order.
+# Man page: each line of the EXAMPLES section's displays is run with zarn-unit on the PATH, in
+# a folder holding units/ with two copies of the sample, and must exit 0.
+set -u
+source_dir=$(realpath "$1") editor=$(realpath "$2") zarn_unit=$(realpath "$3")
+failures=0 checked=0
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+copy_project() {
+    local to=$1
+    mkdir -p "$to"
+    tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./units \
+        --exclude=./units.csv -cf - . | tar -C "$to" -xf -
+    mkdir -p "$to/build/app" "$to/build/cli"
+    ln -s "$editor" "$to/build/app/ZarnUnitEditor"
+    ln -s "$zarn_unit" "$to/build/cli/zarn-unit"
+}
+
+# check WHERE DIR COMMAND EXPECTED STATUS: runs COMMAND in DIR and compares.
+check() {
+    local where=$1 dir=$2 command=$3 expected=$4 status=$5 actual code
+    actual=$(cd "$dir" && bash -c "$command" 2>&1)
+    code=$?
+    checked=$((checked + 1))
+    if [ "$actual" != "$expected" ] || [ "$code" != "$status" ]; then
+        failures=$((failures + 1))
+        printf 'FAIL: %s: %s\n  expected (exit status %s):\n%s\n  got (exit status %s):\n%s\n' \
+            "$where" "$command" "$status" "$expected" "$code" "$actual"
+    else
+        printf 'ok: %s: %s\n' "$where" "$command"
+    fi
+}
+
+run_readme() {
+    local block=0 in_block=false number=0 line command= expected= status=0 dir at=0
+    flush() {
+        [ -n "$command" ] && check "README.md line $at" "$dir" "$command" "$expected" "$status"
+        command= expected= status=0
+    }
+    local indent=
+    while IFS= read -r line || [ -n "$line" ]; do
+        if ! $in_block; then
+            ((++number))
+            # A block may stand indented in a list item; its lines lose that indent.
+            if [[ $line =~ ^(\ *)\`\`\`console$ ]]; then
+                indent=${BASH_REMATCH[1]}
+                in_block=true
+                block=$((block + 1))
+                dir="$scratch/readme-$block"
+                copy_project "$dir"
+            fi
+            continue
+        fi
+        ((++number))
+        line=${line#"$indent"}
+        if [ "$line" = '```' ]; then
+            flush
+            in_block=false
+        elif [[ $line == '$ '* ]]; then
+            flush
+            command=${line#'$ '}
+            at=$number
+        elif [[ $line =~ ^\(exit\ status\ ([0-9]+)\)$ ]]; then
+            status=${BASH_REMATCH[1]}
+        else
+            expected+=${expected:+$'\n'}$line
+        fi
+    done < "$source_dir/README.md"
+    [ "$block" -gt 0 ] || { echo "FAIL: README.md has no console example"; failures=$((failures + 1)); }
+}
+
+run_man_page() {
+    local dir="$scratch/man" line in_display=false in_examples=false
+    mkdir -p "$dir/units" "$dir/bin"
+    cp "$source_dir/examples/sample.wsa" "$dir/units/trike.wsa"
+    cp "$source_dir/examples/sample.wsa" "$dir/units/quad.wsa"
+    ln -s "$zarn_unit" "$dir/bin/zarn-unit"
+    while IFS= read -r line; do
+        case $line in
+        .SH\ EXAMPLES*) in_examples=true; continue ;;
+        .SH*) in_examples=false ;;
+        esac
+        $in_examples || continue
+        case $line in
+        .nf) in_display=true; continue ;;
+        .fi) in_display=false; continue ;;
+        .*|'#'*|'') continue ;;
+        esac
+        $in_display || continue
+        line=${line//\\-/-}
+        local output code
+        output=$(cd "$dir" && PATH="$dir/bin:$PATH" bash -c "$line" 2>&1)
+        code=$?
+        checked=$((checked + 1))
+        if [ "$code" -ne 0 ]; then
+            failures=$((failures + 1))
+            printf 'FAIL: zarn-unit.1 EXAMPLES: %s: exit status %s\n%s\n' "$line" "$code" "$output"
+        else
+            printf 'ok: zarn-unit.1 EXAMPLES: %s\n' "$line"
+        fi
+    done < "$source_dir/cli/zarn-unit.1"
+}
+
+run_readme
+run_man_page
+echo "$((checked - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,5 +1,5 @@
 // Takes the README's screenshots on a running X display: the editor with a unit file loaded,
-// and the icon picker open beside it.
+// Cost and the icon changed, and the icon picker open beside it.
 //
 // Usage: screenshots UNIT_FILE OUTPUT_FOLDER
 
@@ -58,9 +58,12 @@ int main(int argc, char *argv[])
     };
     if (!form1.loadFile(unitFile))
         return 1;
-    // One edit, as a user would type it, so that the pictures show what a change looks like.
+    // One edit, as a user would type it, and a picked icon, so that the pictures show what a
+    // change looks like: a caption in bold, and the ring around the preview.
     form1.LabeledEdit1->setText(QStringLiteral("330"));
     emit form1.LabeledEdit1->textEdited(form1.LabeledEdit1->text());
+    form1.Image2Click();
+    form2.PickIconCell(30);
 
     bool ok = true;
     QTimer::singleShot(1000, &app, [&] {

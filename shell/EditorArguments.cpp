@@ -76,6 +76,14 @@ QString usage()
                           "  -v, --version  Prints the version.\n");
 }
 
+// File managers may pass a URL; one of this computer's files is opened by its path.
+QString unitFileOf(const QString &argument)
+{
+    const QUrl url(argument);
+    return url.isLocalFile() && argument.startsWith(QLatin1String("file:")) ? url.toLocalFile()
+                                                                            : argument;
+}
+
 } // namespace
 
 EditorArguments ParseEditorArguments(const QStringList &arguments)
@@ -111,13 +119,7 @@ EditorArguments ParseEditorArguments(const QStringList &arguments)
               + usage();
         return result;
     }
-    if (!files.isEmpty()) {
-        const QString &file = files.constFirst();
-        // File managers may pass a URL; one of this computer's files is opened by its path.
-        const QUrl url(file);
-        result.unitFile = url.isLocalFile() && file.startsWith(QLatin1String("file:"))
-                              ? url.toLocalFile()
-                              : file;
-    }
+    if (!files.isEmpty())
+        result.unitFile = unitFileOf(files.constFirst());
     return result;
 }

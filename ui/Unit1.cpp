@@ -605,8 +605,16 @@ void TForm1::showValues(const ControlValues &values)
                 values.prerequisites[std::size_t(i)] ? Qt::Checked : Qt::Unchecked);
     }
 
-    Image2->setPixmap(preview);
-    Image2->setEnabled(values.previewEnabled);
+    showPreview(preview, values.previewEnabled);
+    shownPicture = values.previewPicture;
+    for (std::size_t i = 0; i < NumberBoxCount; ++i)
+        changes->checkBox(i); // what the record holds is always in range
+}
+
+void TForm1::showPreview(const QPixmap &picture, bool enabled)
+{
+    Image2->setPixmap(picture);
+    Image2->setEnabled(enabled);
     const std::uint16_t code = GetRecordWord(Field::IconCode.offset);
     const QString why
         = QStringLiteral("The stored icon code %1 (0x%2) names no picture, so the picker does "
@@ -614,17 +622,13 @@ void TForm1::showValues(const ControlValues &values)
               .arg(code)
               .arg(QString::number(code, 16).toUpper().rightJustified(4, QLatin1Char('0')));
     Image2->setToolTip(
-        values.previewEnabled
-            ? QStringLiteral("Click to choose another icon")
-            : why
-                  + QStringLiteral(" Store a picture with zarn-unit set FILE Icon=N, N from 1 to "
-                                   "48, for example: zarn-unit set \"%1\" Icon=1")
-                        .arg(QDir::toNativeSeparators(UnitFileName)));
+        enabled ? QStringLiteral("Click to choose another icon")
+                : why
+                      + QStringLiteral(" Store a picture with zarn-unit set FILE Icon=N, N from 1 "
+                                       "to 48, for example: zarn-unit set \"%1\" Icon=1")
+                            .arg(QDir::toNativeSeparators(UnitFileName)));
     // Said to a screen reader too, which does not read a greyed button's tooltip.
-    Image2->setAccessibleDescription(values.previewEnabled ? QString() : why);
-    shownPicture = values.previewPicture;
-    for (std::size_t i = 0; i < NumberBoxCount; ++i)
-        changes->checkBox(i); // what the record holds is always in range
+    Image2->setAccessibleDescription(enabled ? QString() : why);
 }
 
 ControlValues TForm1::collectValues() const

@@ -121,6 +121,8 @@ private:
     void fitOuterSize();
 
     void showValues(const ControlValues &values);
+    // The preview's picture, and why it is greyed when the stored code names none.
+    void showPreview(const QPixmap &picture, bool enabled);
     // Shows what differs from the file, through the change tracker.
     void showChanges();
     ControlValues collectValues() const;

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -73,12 +74,21 @@ void markItems(QListWidget *list, const PrerequisiteMarks &now, const Prerequisi
             itemFont.setBold(changed);
             item->setFont(itemFont);
         }
-        const QString place = PrerequisiteFacts(flag) + QLatin1Char('.');
-        item->setData(Qt::AccessibleDescriptionRole,
-                      changed ? changedFrom((*was)[flag] ? QStringLiteral("it checked")
-                                                         : QStringLiteral("it unchecked"))
-                                    + QLatin1Char(' ') + place
-                              : place);
+        static const std::array<QString, PrerequisiteCount> places = [] {
+            std::array<QString, PrerequisiteCount> all;
+            for (std::size_t f = 0; f < all.size(); ++f)
+                all[f] = PrerequisiteFacts(f) + QLatin1Char('.');
+            return all;
+        }();
+        const QString &place = places[flag];
+        const QString description = changed
+                                        ? changedFrom((*was)[flag] ? QStringLiteral("it checked")
+                                                                   : QStringLiteral("it unchecked"))
+                                              + QLatin1Char(' ') + place
+                                        : place;
+        // Each change of an item's data redraws the list; most shows change none.
+        if (item->data(Qt::AccessibleDescriptionRole).toString() != description)
+            item->setData(Qt::AccessibleDescriptionRole, description);
     }
 }
 

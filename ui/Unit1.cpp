@@ -239,6 +239,7 @@ void TForm1::createPreview(QWidget *client)
     IconMark->setGeometry(Panel1Rect.adjusted(-2, -2, 2, 2));
     IconMark->setAutoFillBackground(true);
     IconMark->setBackgroundRole(QPalette::Highlight);
+    IconMark->setAccessibleName(QStringLiteral("Icon changed")); // what it tells, when it shows
     IconMark->hide();
     Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));

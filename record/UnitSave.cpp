@@ -93,6 +93,7 @@ public:
     {
         dir = QFileInfo(target).absolutePath();
         base = QFileInfo(target).fileName();
+#ifdef O_TMPFILE
         fd = Descriptor(
             ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (fd.get() >= 0)
@@ -101,7 +102,8 @@ public:
             return false;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail("write", target, systemReason());
-        // No unnamed files on this file system: a named one from the start.
+#endif
+        // No unnamed files here: a named one from the start.
         name = freeName();
         fd = Descriptor(::open(QFile::encodeName(name).constData(),
                                O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,

@@ -1,5 +1,6 @@
 #include "record/UnitFields.h"
 
+#include "record/QuotedText.h"
 #include "record/RecordError.h"
 
 namespace {
@@ -80,10 +81,10 @@ QString BoxTextProblem(std::size_t box, const QString &text)
     const std::optional<std::int64_t> value = ParseBoxInteger(text);
     if (value && *value >= 0 && *value <= std::int64_t(b.maximum))
         return QString();
-    return QStringLiteral("\"%1\" must be a whole number from 0 to %2, not \"%3\".")
+    return QStringLiteral("\"%1\" must be a whole number from 0 to %2, not %3.")
         .arg(QLatin1String(b.caption))
         .arg(b.maximum)
-        .arg(text);
+        .arg(QuotedText(text));
 }
 
 std::uint32_t BoxValue(std::size_t box, const QString &text)

@@ -1,6 +1,7 @@
 // The descriptors of the fields against the design: each list's caption, offset and entries,
 // how an entry is stored, and the prerequisites' names.
 
+#include "record/QuotedText.h"
 #include "record/UnitFields.h"
 
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void entriesAndWords_data();
     void entriesAndWords();
     void prerequisitesAreAsDesigned();
+    void textIsQuotedOnOneShortLine_data();
+    void textIsQuotedOnOneShortLine();
 };
 
 void TestUnitFields::listsAreAsDesigned_data()
@@ -137,6 +140,39 @@ void TestUnitFields::prerequisitesAreAsDesigned()
                           "R-turret",
                           "Spice silo",
                           "Outpost"}));
+}
+
+void TestUnitFields::textIsQuotedOnOneShortLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+
+    QTest::newRow("plain") << "Guard"
+                           << "\"Guard\"";
+    QTest::newRow("empty") << ""
+                           << "\"\"";
+    QTest::newRow("control characters") << "a\rb\tc\nd\x01\x7f"
+                                        << "\"a\\rb\\tc\\nd\\x01\\x7F\"";
+    QTest::newRow("a direction override") << QString::fromUtf8("ab\u202Ecd") << "\"ab\\u{202E}cd\"";
+    QTest::newRow("40 characters stand whole")
+        << QString(40, 'x') << "\"" + QString(40, 'x') + "\"";
+    QTest::newRow("41 are cut, with the length")
+        << QString(41, 'x')
+        << "\"" + QString(40, 'x') + QString::fromUtf8("…") + "\" (41 characters)";
+    QTest::newRow("ten million") << QString(10000000, '9')
+                                 << "\"" + QString(40, '9') + QString::fromUtf8("…")
+                                        + "\" (10000000 characters)";
+    QTest::newRow("characters beyond the BMP count once")
+        << QString::fromUtf8("😀").repeated(41)
+        << "\"" + QString::fromUtf8("😀").repeated(40) + QString::fromUtf8("…")
+               + "\" (41 characters)";
+}
+
+void TestUnitFields::textIsQuotedOnOneShortLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(QuotedText(text), quoted);
 }
 
 QTEST_GUILESS_MAIN(TestUnitFields)

@@ -121,7 +121,8 @@ void TestRecordTransfer::boxText()
                                  : box == 8
                                      ? "\"Upgardes Needed\" must be a whole number from 0 to 255"
                                      : "\"Turn speed\" must be a whole number from 0 to 65535";
-        QCOMPARE(QString(error.what()), expected + ", not \"" + text + "\".");
+        QCOMPARE(QString(error.what()),
+                 expected + ", not \"" + QString(text).replace("\t", "\\t") + "\".");
     }
     QCOMPARE(recordBytes(), patternRecord());
 }

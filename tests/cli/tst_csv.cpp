@@ -19,6 +19,8 @@ private slots:
     void reads();
     void refuses_data();
     void refuses();
+    void readsWithAnotherSeparator_data();
+    void readsWithAnotherSeparator();
     void writesWhatReadsBack_data();
     void writesWhatReadsBack();
 };
@@ -68,11 +70,27 @@ void TestCsv::refuses_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("not UTF-8") << QByteArray("a\xFF\n") << "line 1: the file is not UTF-8 text.";
+    // An invalid byte is placed at its line and its column in characters.
+    QTest::newRow("not UTF-8") << QByteArray("a\xFF\n")
+                               << "line 1, column 2: the text is not UTF-8 (byte 0xff).";
+    QTest::newRow("not UTF-8 on line 3, after a two-byte character")
+        << QByteArray("a,b\r\n1,2\r\n\xC3\x9C,\xE9t\xE9\r\n")
+        << "line 3, column 3: the text is not UTF-8 (byte 0xe9).";
+    QTest::newRow("not UTF-8 inside a quoted line break")
+        << QByteArray("\"a\nb\",\x80\n") << "line 2, column 4: the text is not UTF-8 (byte 0x80).";
+    QTest::newRow("overlong slash")
+        << QByteArray("ab\xC0\xAF") << "line 1, column 3: the text is not UTF-8 (byte 0xc0).";
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
+                               << "line 1, column 1: the text is not UTF-8 (byte 0xed).";
+    QTest::newRow("cut short at the end")
+        << QByteArray("x\n\xE2\x82") << "line 2, column 1: the text is not UTF-8 (byte 0xe2).";
+    QTest::newRow("past U+10FFFF")
+        << QByteArray("\xF4\x90\x80\x80") << "line 1, column 1: the text is not UTF-8 (byte 0xf4).";
     QTest::newRow("quote not closed")
         << QByteArray("a\n\"b\nc\n") << "line 2: a quoted cell is not closed.";
     QTest::newRow("text after a closing quote")
-        << QByteArray("a\n\"b\"c\n") << "line 2: a closing quote is followed by more than a comma.";
+        << QByteArray("a\n\"b\"c\n")
+        << "line 2: a closing quote is followed by more than a separator.";
     QTest::newRow("quote inside a cell")
         << QByteArray("a\nb\"c\n")
         << "line 2: a quote stands inside a cell that does not start "
@@ -84,6 +102,39 @@ void TestCsv::refuses()
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QCOMPARE(messageOf([&] { ReadCsv(text); }), message);
+}
+
+void TestCsv::readsWithAnotherSeparator_data()
+{
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Cells>("cells");
+
+    QTest::newRow("semicolon") << ';' << QByteArray("file;Cost\r\n\"a;b.wsa\";1,5\r\n")
+                               << Cells{{"file", "Cost"}, {"a;b.wsa", "1,5"}};
+    QTest::newRow("tab") << '\t' << QByteArray("file\tCost\na,b.wsa\t\"1\t2\"\t\n")
+                         << Cells{{"file", "Cost"}, {"a,b.wsa", "1\t2", ""}};
+    QTest::newRow("a comma, with commas in a semicolon sheet")
+        << ',' << QByteArray("file;Cost\na;1,5\n") << Cells{{"file;Cost"}, {"a;1", "5"}};
+}
+
+void TestCsv::readsWithAnotherSeparator()
+{
+    QFETCH(char, separator);
+    QFETCH(QByteArray, text);
+    QFETCH(Cells, cells);
+    Cells read;
+    for (const CsvRecord &record : ReadCsv(text, separator))
+        read << record.cells;
+    QCOMPARE(read, cells);
+    // What the writer writes with that separator reads back as the same cells.
+    QByteArray written;
+    for (const QStringList &record : cells)
+        written += CsvLine(record, separator);
+    Cells again;
+    for (const CsvRecord &record : ReadCsv(written, separator))
+        again << record.cells;
+    QCOMPARE(again, cells);
 }
 
 void TestCsv::writesWhatReadsBack_data()

@@ -2,8 +2,12 @@
 
 #include "cli/UnitColumns.h"
 #include "record/RecordError.h"
+#include "record/UnitSave.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <vector>
 
 QString Sentence(QString message)
 {
@@ -17,6 +21,24 @@ QString ShownPath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+void Problems::add(const QString &message)
+{
+    if (shown.size() < MostShown)
+        shown << Sentence(message);
+    ++total;
+}
+
+void Problems::throwIfAny(const QString &outcome) const
+{
+    if (total == 0)
+        return;
+    QStringList messages = shown;
+    if (total > shown.size())
+        messages << QStringLiteral("...and %1 more.").arg(total - shown.size());
+    messages << Sentence(outcome);
+    throw Failures{messages};
+}
+
 Unit LoadUnit(const QString &path)
 {
     try {
@@ -28,12 +50,11 @@ Unit LoadUnit(const QString &path)
     }
 }
 
-QList<Unit> LoadUnits(const QStringList &paths)
+QString SameFiles::earlier(const Unit &unit, const QString &place)
 {
-    QList<Unit> units;
-    for (const QString &path : paths)
-        units << LoadUnit(path);
-    return units;
+    const UnitFileIdentity &identity = unit.file.onDisk.identity;
+    const auto [seen, isNew] = placeOf.try_emplace({identity.device, identity.inode}, place);
+    return isNew ? QString() : seen->second;
 }
 
 QStringList Captions()
@@ -56,55 +77,150 @@ QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &
     return changes;
 }
 
-void RequireWritable(const QString &path)
+QString WriteProblem(const QString &path)
 {
     try {
         RequireWritableUnitFile(path);
+        return QString();
     } catch (const RecordError &error) {
-        throw Failure{Sentence(error.message())};
+        return Sentence(error.message());
     }
+}
+
+QStringList LeftoverCopies(const QList<Unit> &units)
+{
+    // One listing of each folder, however many of the units it holds; each unit file's name
+    // beside the path it was given as.
+    std::map<QString, std::map<QString, QString>> namesIn;
+    for (const Unit &unit : units) {
+        const QFileInfo info(unit.path);
+        namesIn[info.path()].try_emplace(info.fileName(), unit.path);
+    }
+    const QString mark = QLatin1String(StagedSaveMark);
+    QStringList said;
+    for (const auto &[folder, names] : namesIn) {
+        const QStringList copies = QDir(folder).entryList(
+            QStringList{QStringLiteral(".*") + mark + QStringLiteral("??????")},
+            QDir::Files | QDir::Hidden | QDir::System,
+            QDir::Name);
+        for (const QString &copy : copies) {
+            const QString unitName = copy.mid(1, copy.size() - 1 - mark.size() - 6);
+            const auto found = names.find(unitName);
+            if (found == names.end())
+                continue;
+            const QString &path = found->second;
+            const QString copyPath = path.left(path.size() - unitName.size()) + copy;
+            said << QStringLiteral("\"%1\" is a copy that a save cut off before it finished left "
+                                   "beside \"%2\"; the unit file is whole, and the copy may be "
+                                   "deleted.")
+                        .arg(ShownPath(copyPath), ShownPath(path));
+        }
+    }
+    return said;
 }
 
 namespace {
 
-void saveUnit(const Unit &unit)
+struct StagedUnit
 {
-    UnitFileState onDisk = unit.file.onDisk;
-    try {
-        WriteUnitFile(unit.path, unit.edited, unit.file.tail, onDisk);
-    } catch (const RecordError &error) {
-        throw Failure{Sentence(error.message())};
+    QString path;
+    UnitSave save;
+};
+
+// "2 of 5 changed files were written (a.wsa, b.wsa)": up to ten names, then how many more.
+QString someNames(const QStringList &paths)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < paths.size() && i < 10; ++i)
+        names << ShownPath(paths[i]);
+    if (paths.size() > 10)
+        names << QStringLiteral("and %1 more").arg(paths.size() - 10);
+    return names.join(QLatin1String(", "));
+}
+
+QString commitFailure(const QString &reason,
+                      const std::vector<StagedUnit> &staged,
+                      const std::vector<std::size_t> &order,
+                      std::size_t failedAt,
+                      bool failedWasWritten)
+{
+    QStringList written;
+    QStringList notWritten;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool done = k < failedAt || (k == failedAt && failedWasWritten);
+        (done ? written : notWritten) << staged[order[k]].path;
     }
+    QString message = Sentence(reason) + QLatin1Char(' ');
+    message += QStringLiteral("%1 of %2 changed files were written")
+                   .arg(written.size())
+                   .arg(order.size());
+    if (!written.isEmpty())
+        message += QStringLiteral(" (%1)").arg(someNames(written));
+    message += QStringLiteral("; %1 %2 not (%3). Running the same command again writes the rest "
+                              "and leaves those written alone.")
+                   .arg(notWritten.size())
+                   .arg(notWritten.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                   .arg(someNames(notWritten));
+    return message;
 }
 
 } // namespace
 
-void WriteChanges(const QList<Unit> &units, bool dryRun, QByteArray &out)
+void WriteChanges(QList<Unit> units, bool dryRun, QByteArray &out)
 {
-    QString said;
-    QList<const Unit *> toWrite;
+    qsizetype changed = 0;
     for (const Unit &unit : units) {
+        const QString shown = ShownPath(unit.path);
         for (const QString &field : ChangedFields(unit.file.record, unit.edited))
-            said += QStringLiteral("%1: %2\n").arg(ShownPath(unit.path), field);
-        if (unit.changed())
-            toWrite << &unit;
+            out += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
+        changed += unit.changed() ? 1 : 0;
     }
     if (dryRun) {
-        said += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
-                    .arg(toWrite.size())
-                    .arg(units.size());
-    }
-    out += said.toUtf8();
-    if (dryRun)
+        out += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
+                   .arg(changed)
+                   .arg(units.size())
+                   .toUtf8();
         return;
-    for (qsizetype n = 0; n < toWrite.size(); ++n) {
+    }
+
+    // Stage: every new file complete and synced beside its unit file, or, for a file written in
+    // place, opened for writing. A failure here unwinds every staged copy.
+    std::vector<StagedUnit> staged;
+    staged.reserve(std::size_t(changed));
+    for (Unit &unit : units) {
+        if (!unit.changed())
+            continue;
         try {
-            saveUnit(*toWrite[n]);
-        } catch (const Failure &failure) {
-            throw Failure{QStringLiteral("%1 %2 of %3 changed files were written before it.")
-                              .arg(failure.message)
-                              .arg(n)
-                              .arg(toWrite.size())};
+            staged.push_back({unit.path,
+                              UnitSave(unit.path,
+                                       unit.edited,
+                                       unit.file.tail,
+                                       unit.file.onDisk,
+                                       DiskChange::Refuse)});
+        } catch (const RecordError &error) {
+            staged.clear();
+            throw Failure{Sentence(error.message()) + QStringLiteral(" No file was changed.")};
+        }
+        unit = Unit{}; // the save holds what it needs
+    }
+
+    // Commit: the renames first, which cannot run out of space, then the records in place.
+    std::vector<std::size_t> order;
+    for (bool inPlace : {false, true}) {
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            if (staged[i].save.inPlace() == inPlace)
+                order.push_back(i);
+        }
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        UnitFileState onDisk; // its size stays -1 unless the file took the new bytes
+        try {
+            staged[order[k]].save.commit(onDisk);
+        } catch (const RecordError &error) {
+            const QString message
+                = commitFailure(error.message(), staged, order, k, onDisk.identity.size >= 0);
+            staged.clear();
+            throw Failure{message};
         }
     }
 }

@@ -8,13 +8,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <utility>
+
 // The tool's view of unit files: each loaded one as a value, the record as read beside the
-// record as the command changes it, and the failure a command stops at.
+// record as the command changes it, the mistakes a command finds, and the batch save that
+// writes every changed file or none.
 
 // Bad input, or a file that could not be read or written; the message is a sentence.
 struct Failure
 {
     QString message;
+};
+
+// Every mistake one pass found, each a sentence, with a last sentence saying what came of them.
+struct Failures
+{
+    QStringList messages;
 };
 
 // The words on the command line were wrong.
@@ -27,6 +37,24 @@ struct UsageError
 QString Sentence(QString message);
 QString ShownPath(const QString &path);
 
+// The mistakes a command finds before it writes anything, so that one run reports them all.
+// Only the first MostShown are kept; the rest are counted.
+class Problems
+{
+public:
+    static constexpr qsizetype MostShown = 50;
+
+    void add(const QString &message);
+    qsizetype count() const { return total; }
+    // Throws Failures with the problems, "...and N more." past the first MostShown, and then
+    // outcome; does nothing when there are none.
+    void throwIfAny(const QString &outcome) const;
+
+private:
+    QStringList shown;
+    qsizetype total = 0;
+};
+
 // One unit file, loaded.
 struct Unit
 {
@@ -37,9 +65,21 @@ struct Unit
     bool changed() const { return edited != file.record; }
 };
 
-// Loads each file; the first that cannot be loaded throws a Failure naming it.
+// Loads one file; one that cannot be loaded throws a Failure naming it.
 Unit LoadUnit(const QString &path);
-QList<Unit> LoadUnits(const QStringList &paths);
+
+// Tells the same file apart from another however it is named: through a symbolic link, a
+// hard link or another spelling of its path, a file is the same device and inode.
+class SameFiles
+{
+public:
+    // The place (a CSV line, an argument) that already named the unit's file, or an empty
+    // string; the unit's own place is remembered otherwise.
+    QString earlier(const Unit &unit, const QString &place);
+
+private:
+    std::map<std::pair<quint64, quint64>, QString> placeOf;
+};
 
 // The captions of the columns, in window order.
 QStringList Captions();
@@ -47,9 +87,16 @@ QStringList Captions();
 // The fields that differ between two records, each as "caption: before -> after".
 QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &after);
 
-// Throws a Failure when the file could not be written.
-void RequireWritable(const QString &path);
+// The message saying why the file could not be written, or an empty string when it could.
+QString WriteProblem(const QString &path);
 
-// Says in out what changes in each unit, and writes those that change, unless dryRun; a save
-// that fails stops there and says which files were written.
-void WriteChanges(const QList<Unit> &units, bool dryRun, QByteArray &out);
+// Hidden copies that a save cut off by a kill or a power cut left beside the units' files, each
+// as a sentence saying where it is, so that a run after a kill says what it left.
+QStringList LeftoverCopies(const QList<Unit> &units);
+
+// Says in out what changes in each unit and, unless dryRun, writes every unit that changes, all
+// or none: each new file is first staged whole beside its unit file; only when every one is
+// staged do the renames follow, then the records written in place. A failure while staging
+// removes what was staged and changes no file; one during the commit says which files were
+// written and which not.
+void WriteChanges(QList<Unit> units, bool dryRun, QByteArray &out);

@@ -116,7 +116,10 @@ public:
         fail("write", target, systemReason());
     }
 
-    int handle() const { return fd.get(); }
+    int handle() const
+    {
+        return fd.get();
+    }
 
     // Gives the complete file its hidden name beside the target, and closes it.
     void finish(const QString &target)
@@ -141,10 +144,16 @@ public:
             fail("write", target, systemReason());
     }
 
-    const QString &path() const { return name; }
+    const QString &path() const
+    {
+        return name;
+    }
 
     // Forgets the name once the file has taken the target's place.
-    void taken() { name.clear(); }
+    void taken()
+    {
+        name.clear();
+    }
 
     // Drops the file, named or not.
     void discard()
@@ -155,7 +164,10 @@ public:
     }
 
     NewFile() = default;
-    ~NewFile() { discard(); }
+    ~NewFile()
+    {
+        discard();
+    }
     NewFile(const NewFile &) = delete;
     NewFile &operator=(const NewFile &) = delete;
 
@@ -271,6 +283,8 @@ UnitSave::UnitSave(const QString &path,
     if (s.inPlace) {
         s.fresh.discard();
         s.old = Descriptor(openRegularFile(s.target, O_RDWR, "write"));
+    } else {
+        s.old = Descriptor(); // the commit looks at the file afresh; a batch holds no descriptor
     }
 }
 

@@ -26,37 +26,41 @@ extern "C" {
 int fsync(int fd)
 {
     static auto *real = next<int(int)>("fsync");
-    return FaultInjection::failFsync ? injected() : real(fd);
+    return FaultInjection::strikes(FaultInjection::failFsync) ? injected() : real(fd);
 }
 
 int fdatasync(int fd)
 {
     static auto *real = next<int(int)>("fdatasync");
-    return FaultInjection::failFsync ? injected() : real(fd);
+    return FaultInjection::strikes(FaultInjection::failFsync) ? injected() : real(fd);
 }
 
 int rename(const char *from, const char *to)
 {
     static auto *real = next<int(const char *, const char *)>("rename");
-    return FaultInjection::failRename ? injected() : real(from, to);
+    return FaultInjection::strikes(FaultInjection::failRename) ? injected() : real(from, to);
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned flags)
 {
     static auto *real = next<int(int, const char *, int, const char *, unsigned)>("renameat2");
-    return FaultInjection::failRename ? injected() : real(fromDir, from, toDir, to, flags);
+    return FaultInjection::strikes(FaultInjection::failRename)
+               ? injected()
+               : real(fromDir, from, toDir, to, flags);
 }
 
 ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
 {
     static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite");
-    return FaultInjection::failPwrite ? injected() : real(fd, buffer, count, offset);
+    return FaultInjection::strikes(FaultInjection::failPwrite) ? injected()
+                                                               : real(fd, buffer, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void *buffer, size_t count, off_t offset)
 {
     static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite64");
-    return FaultInjection::failPwrite ? injected() : real(fd, buffer, count, offset);
+    return FaultInjection::strikes(FaultInjection::failPwrite) ? injected()
+                                                               : real(fd, buffer, count, offset);
 }
 
 int close(int fd)
@@ -69,6 +73,6 @@ int close(int fd)
 int fchmod(int fd, mode_t mode)
 {
     static auto *real = next<int(int, mode_t)>("fchmod");
-    return FaultInjection::failFchmod ? injected() : real(fd, mode);
+    return FaultInjection::strikes(FaultInjection::failFchmod) ? injected() : real(fd, mode);
 }
 }

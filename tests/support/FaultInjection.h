@@ -13,6 +13,20 @@ inline std::atomic<bool> failRename{false}; // rename and renameat2 fail with EI
 inline std::atomic<bool> failPwrite{false}; // pwrite fails with EIO, having written nothing
 inline std::atomic<bool> failClose{false};  // close closes, then reports EIO, as NFS may
 inline std::atomic<bool> failFchmod{false}; // fchmod fails with EIO
+// How many calls a fault lets through before it strikes, so that it hits the nth file of a batch.
+inline std::atomic<int> sparedCalls{0};
+
+// Whether a call the flag governs fails now.
+inline bool strikes(const std::atomic<bool> &flag)
+{
+    if (!flag)
+        return false;
+    if (sparedCalls > 0) {
+        --sparedCalls;
+        return false;
+    }
+    return true;
+}
 
 // Sets one fault for as long as it lives.
 class Fault

@@ -4,6 +4,7 @@
 #include "cli/UnitBatch.h"
 #include "cli/UnitColumns.h"
 #include "record/IconCode.h"
+#include "record/QuotedText.h"
 #include "record/RecordError.h"
 
 #include <QFile>
@@ -15,12 +16,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <optional>
 
 namespace {
 
-// Runs a command's body; a failure or a usage error ends it with its message, keeping what it
+// Runs a command's body; a failure or a usage error ends it with its messages, keeping what it
 // had to say before.
 CommandResult run(const std::function<void(CommandResult &)> &body)
 {
@@ -30,11 +30,35 @@ CommandResult run(const std::function<void(CommandResult &)> &body)
     } catch (const Failure &failure) {
         result.status = Failed;
         result.messages << Sentence(failure.message);
+    } catch (const Failures &failures) {
+        result.status = Failed;
+        result.messages << failures.messages;
     } catch (const UsageError &error) {
         result.status = Usage;
         result.messages << Sentence(error.message);
     }
     return result;
+}
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+QString hexBytes(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.toByteArray().toHex(' '));
+}
+
+QByteArrayView recordView(const UnitRecordBytes &record)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(record.data()), qsizetype(record.size()));
+}
+
+// "26-28", or "33" for one byte.
+QString offsets(std::size_t first, std::size_t last)
+{
+    return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
 // ---- show ----------------------------------------------------------------------------------
@@ -49,7 +73,12 @@ QJsonObject iconObject(const UnitRecordBytes &record)
         {QStringLiteral("code"), int(word)}};
 }
 
-QJsonObject unitObject(const Unit &unit)
+QByteArray shownTail(const QByteArray &tail, bool all)
+{
+    return all ? tail : tail.first(std::min(tail.size(), ShownTailBytes));
+}
+
+QJsonObject unitObject(const Unit &unit, bool allTail)
 {
     const UnitRecordBytes &record = unit.file.record;
     QJsonObject object{{QStringLiteral("file"), unit.path}};
@@ -63,6 +92,27 @@ QJsonObject unitObject(const Unit &unit)
         else
             object.insert(column.caption, ShownText(column, record));
     }
+    QJsonArray opaque;
+    for (const ByteRange &range : RecordLayout()) {
+        if (!range.field.isEmpty())
+            continue;
+        QJsonObject run{{QStringLiteral("offset"), int(range.first)},
+                        {QStringLiteral("bytes"),
+                         QString::fromLatin1(recordView(record)
+                                                 .sliced(qsizetype(range.first),
+                                                         qsizetype(range.last - range.first + 1))
+                                                 .toByteArray()
+                                                 .toHex())}};
+        if (range.mask != 0xFF) // the bits of a byte that a field shares
+            run.insert(QStringLiteral("mask"),
+                       QString::number(range.mask, 16).rightJustified(2, QLatin1Char('0')));
+        opaque.append(run);
+    }
+    object.insert(QStringLiteral("opaque"), opaque);
+    object.insert(QStringLiteral("tail"),
+                  QJsonObject{{QStringLiteral("length"), unit.file.tail.size()},
+                              {QStringLiteral("bytes"),
+                               QString::fromLatin1(shownTail(unit.file.tail, allTail).toHex())}});
     return object;
 }
 
@@ -75,95 +125,135 @@ QString unitText(const Unit &unit)
     return text;
 }
 
-// ---- import --------------------------------------------------------------------------------
-
-// Where a CSV file's message points: "units.csv line 3: ".
-QString csvLine(const QString &file, int line)
+// One row of a dump: the file offset in hex, sixteen bytes, a gap after the eighth.
+QString dumpRow(qsizetype offset, QByteArrayView bytes)
 {
-    return QStringLiteral("%1 line %2: ").arg(ShownPath(file)).arg(line);
+    QString row = QStringLiteral("  %1 ").arg(offset, 4, 16, QLatin1Char('0'));
+    for (qsizetype i = 0; i < 16; ++i) {
+        row += i == 8 ? QStringLiteral("  ") : QStringLiteral(" ");
+        row += i < bytes.size() ? QStringLiteral("%1").arg(uchar(bytes[i]), 2, 16, QLatin1Char('0'))
+                                : QStringLiteral("  ");
+    }
+    return row;
 }
 
-// The records of a CSV file, of which there is at least the header.
-QList<CsvRecord> readCsvFile(const QString &in)
+// What the bytes first to first + 15 of the record hold: "Cost 22-23, opaque 26-28".
+QString rowFields(std::size_t first)
+{
+    const std::size_t last = std::min(first + 15, UnitRecordSize - 1);
+    QStringList parts;
+    for (const ByteRange &range : RecordLayout()) {
+        if (range.last < first || range.first > last)
+            continue;
+        QString name = range.field.isEmpty() ? QStringLiteral("opaque") : range.field;
+        QString where = offsets(range.first, range.last);
+        if (range.mask != 0xFF) {
+            where
+                += QStringLiteral(" bits %1")
+                       .arg(range.field.isEmpty() ? QStringLiteral("3-7") : QStringLiteral("0-2"));
+        } else if (range.field == QLatin1String(Prerequisites.caption)) {
+            where += QStringLiteral(" (bits 0-2 of %1)").arg(range.first);
+        }
+        parts << QStringLiteral("%1 %2").arg(name, where);
+    }
+    return parts.join(QLatin1String(", "));
+}
+
+QString unitDump(const Unit &unit, bool allTail)
+{
+    QString text
+        = ShownPath(unit.path) + QStringLiteral("\nrecord, %1 bytes:\n").arg(UnitRecordSize);
+    const QByteArrayView record = recordView(unit.file.record);
+    for (std::size_t row = 0; row < UnitRecordSize; row += 16) {
+        const QByteArrayView bytes
+            = record.sliced(qsizetype(row))
+                  .first(std::min<qsizetype>(16, qsizetype(UnitRecordSize - row)));
+        text += dumpRow(qsizetype(row), bytes) + QStringLiteral("  ") + rowFields(row)
+                + QLatin1Char('\n');
+    }
+    const QByteArray &tail = unit.file.tail;
+    const QByteArray shown = shownTail(tail, allTail);
+    text += QStringLiteral("tail, %1:\n").arg(counted(tail.size(), "byte", "bytes"));
+    for (qsizetype row = 0; row < shown.size(); row += 16)
+        text += dumpRow(qsizetype(UnitRecordSize) + row,
+                        QByteArrayView(shown).sliced(row).first(
+                            std::min<qsizetype>(16, shown.size() - row)))
+                    .trimmed()
+                    .prepend(QStringLiteral("  "))
+                + QLatin1Char('\n');
+    if (shown.size() < tail.size())
+        text += QStringLiteral("  ...and %1 more %2; --all shows them.\n")
+                    .arg(tail.size() - shown.size())
+                    .arg(tail.size() - shown.size() == 1 ? QStringLiteral("byte")
+                                                         : QStringLiteral("bytes"));
+    return text;
+}
+
+// ---- import --------------------------------------------------------------------------------
+
+QByteArray readCsvBytes(const QString &in)
 {
     QFile file(in);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure{
             QStringLiteral("Cannot open \"%1\": %2.").arg(ShownPath(in), file.errorString())};
-    QList<CsvRecord> records;
-    try {
-        records = ReadCsv(file.readAll());
-    } catch (const RecordError &error) {
-        throw Failure{ShownPath(in) + QLatin1Char(' ') + error.message()};
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Failure{
+            QStringLiteral("Cannot read \"%1\": %2.").arg(ShownPath(in), file.errorString())};
+    return bytes;
+}
+
+QString separatorName(char separator)
+{
+    return separator == '\t' ? QStringLiteral("tab") : QStringLiteral("\"%1\"").arg(separator);
+}
+
+// A header that does not start with "file": when it looks separated by another character, the
+// message says which, and the option that reads it.
+QString headerProblem(const CsvRecord &header, char separator)
+{
+    const QString line = header.cells.join(QLatin1Char(separator));
+    if (!line.contains(QLatin1Char(separator))) {
+        for (char other : {',', ';', '\t'}) {
+            if (other == separator || !line.contains(QLatin1Char(other)))
+                continue;
+            const QString option = other == ',' ? QStringLiteral("leave out --separator")
+                                                : QStringLiteral("give --separator %1")
+                                                      .arg(other == '\t' ? QStringLiteral("tab")
+                                                                         : QStringLiteral("\";\""));
+            return QStringLiteral("the columns look separated by %1, not by %2; %3.")
+                .arg(separatorName(other), separatorName(separator), option);
+        }
     }
-    if (records.isEmpty())
-        throw Failure{ShownPath(in) + QStringLiteral(" is empty; line 1 must name the columns.")};
-    return records;
+    return QStringLiteral("the first column must be \"file\", not %1.")
+        .arg(QuotedText(header.cells.value(0)));
 }
 
 // The field columns the header names after "file", each once.
-QList<const UnitColumn *> columnsOf(const CsvRecord &header, const QString &in)
+QList<const UnitColumn *> columnsOf(const CsvRecord &header, const QString &at, char separator)
 {
-    const QString at = csvLine(in, header.line);
     if (header.cells.value(0) != QLatin1String("file"))
-        throw Failure{at + QStringLiteral("the first column must be \"file\".")};
+        throw Failure{at + headerProblem(header, separator)};
+    Problems problems;
     QList<const UnitColumn *> columns;
     for (qsizetype c = 1; c < header.cells.size(); ++c) {
         const UnitColumn *column = FindColumn(header.cells[c]);
         if (!column) {
-            throw Failure{at
-                          + QStringLiteral("there is no field \"%1\"; the fields are %2.")
-                                .arg(header.cells[c], Captions().join(QLatin1String(", ")))};
+            problems.add(
+                at
+                + QStringLiteral("column %1: there is no field %2; the fields are %3.")
+                      .arg(c + 1)
+                      .arg(QuotedText(header.cells[c]), Captions().join(QLatin1String(", "))));
+        } else if (columns.contains(column)) {
+            problems.add(at
+                         + QStringLiteral("the column \"%1\" stands twice.").arg(column->caption));
         }
-        if (columns.contains(column))
-            throw Failure{at
-                          + QStringLiteral("the column \"%1\" stands twice.").arg(column->caption)};
         columns << column;
     }
+    problems.throwIfAny(
+        QStringLiteral("Line %1 must name the columns; no file was written.").arg(header.line));
     return columns;
-}
-
-// Loads the row's file and stores its cells into the unit's record; a failure names the line.
-Unit applyRow(const CsvRecord &row, const QList<const UnitColumn *> &columns, const QString &in)
-{
-    const QString at = csvLine(in, row.line);
-    try {
-        Unit unit = LoadUnit(row.cells[0]);
-        for (qsizetype c = 0; c < columns.size(); ++c) {
-            try {
-                StoreText(*columns[c], row.cells[c + 1], unit.edited);
-            } catch (const RecordError &error) {
-                throw Failure{error.message()};
-            }
-        }
-        return unit;
-    } catch (const Failure &failure) {
-        throw Failure{at + failure.message};
-    }
-}
-
-// The row's file, refused when an earlier row names it or the row has too few or many cells.
-void checkRow(const CsvRecord &row,
-              const CsvRecord &header,
-              const QString &in,
-              std::map<QString, int> &rowOfFile)
-{
-    const QString at = csvLine(in, row.line);
-    if (row.cells.size() != header.cells.size()) {
-        throw Failure{at
-                      + QStringLiteral("the row has %1 cells, but line %2 names %3 columns.")
-                            .arg(row.cells.size())
-                            .arg(header.line)
-                            .arg(header.cells.size())};
-    }
-    const QString &path = row.cells[0];
-    const auto [seen, isNew] = rowOfFile.try_emplace(QFileInfo(path).absoluteFilePath(), row.line);
-    if (!isNew) {
-        throw Failure{at
-                      + QStringLiteral("\"%1\" already has a row, on line %2.")
-                            .arg(ShownPath(path))
-                            .arg(seen->second)};
-    }
 }
 
 // ---- set -----------------------------------------------------------------------------------
@@ -213,8 +303,8 @@ void splitSetArguments(const QStringList &arguments,
         if (const std::optional<Assignment> assignment = parseAssignment(argument))
             assignments << *assignment;
         else if (argument.contains(QLatin1Char('=')) && !QFileInfo::exists(argument))
-            throw Failure{QStringLiteral("\"%1\" names no field; the fields are %2.")
-                              .arg(argument.section(QLatin1Char('='), 0, 0),
+            throw Failure{QStringLiteral("%1 names no field; the fields are %2.")
+                              .arg(QuotedText(argument.section(QLatin1Char('='), 0, 0)),
                                    Captions().join(QLatin1String(", ")))};
         else
             files << argument;
@@ -225,82 +315,146 @@ void splitSetArguments(const QStringList &arguments,
 
 // ---- diff ----------------------------------------------------------------------------------
 
-// Offsets that no column shows: the opaque bytes, byte 28, and bits 3 to 7 of byte 29.
-bool isShownByte(std::size_t offset, std::uint8_t a, std::uint8_t b)
+// "bytes 26-27 (0x1a-0x1b): 00 00 | 12 34", or "(none)" for bytes one file does not have.
+QString byteRunLine(qsizetype first, qsizetype last, const QByteArray &a, const QByteArray &b)
 {
-    if (offset == Field::PrerequisitesHigh.offset)
-        return ((a ^ b) & 0xF8) == 0; // bits 0 to 2 are flags, the rest are not shown
-    for (const RecordField &field : Field::All) {
-        if (offset >= field.offset && offset < field.end())
-            return true;
-    }
-    return false;
+    const auto side = [&](const QByteArray &bytes) {
+        if (first >= bytes.size())
+            return QStringLiteral("(none)");
+        const qsizetype n = last - first + 1;
+        QString hex = hexBytes(QByteArrayView(bytes).sliced(first, std::min<qsizetype>(n, 32)));
+        if (n > 32)
+            hex += QStringLiteral(" ...");
+        return hex;
+    };
+    const QString where
+        = first == last
+              ? QStringLiteral("byte %1 (0x%2)").arg(first).arg(first, 2, 16, QLatin1Char('0'))
+              : QStringLiteral("bytes %1-%2 (0x%3-0x%4)")
+                    .arg(first)
+                    .arg(last)
+                    .arg(first, 2, 16, QLatin1Char('0'))
+                    .arg(last, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("%1: %2 | %3").arg(where, side(a), side(b));
 }
 
-// The offsets of the bytes that differ and no field shows, the tail included.
-QList<qsizetype> otherDifferences(const Unit &a, const Unit &b)
+// The differing bytes that no field shows, as runs of neighbours: the opaque ranges of the
+// record, the unused bits of byte 29, and the tail, each with both files' values in hex.
+QStringList otherDifferences(const Unit &a, const Unit &b)
 {
-    const UnitRecordBytes &x = a.file.record;
-    const UnitRecordBytes &y = b.file.record;
-    QList<qsizetype> others;
-    for (std::size_t i = 0; i < UnitRecordSize; ++i) {
-        if (x[i] != y[i] && !isShownByte(i, x[i], y[i]))
-            others << qsizetype(i);
+    QStringList lines;
+    const QByteArray x = recordView(a.file.record).toByteArray() + a.file.tail;
+    const QByteArray y = recordView(b.file.record).toByteArray() + b.file.tail;
+    const auto differs = [&](qsizetype i) {
+        return i >= x.size() || i >= y.size() || x[i] != y[i];
+    };
+    for (const ByteRange &range : RecordLayout()) {
+        if (!range.field.isEmpty())
+            continue;
+        if (range.mask != 0xFF) {
+            const auto i = qsizetype(range.first);
+            const uchar u = uchar(x[i]) & range.mask;
+            const uchar v = uchar(y[i]) & range.mask;
+            if (u != v)
+                lines << QStringLiteral("byte %1 (0x%2), bits 3-7: %3 | %4")
+                             .arg(i)
+                             .arg(i, 2, 16, QLatin1Char('0'))
+                             .arg(u, 2, 16, QLatin1Char('0'))
+                             .arg(v, 2, 16, QLatin1Char('0'));
+            continue;
+        }
+        for (auto i = qsizetype(range.first); i <= qsizetype(range.last); ++i) {
+            if (!differs(i))
+                continue;
+            qsizetype last = i;
+            while (last < qsizetype(range.last) && differs(last + 1))
+                ++last;
+            lines << byteRunLine(i, last, x, y);
+            i = last;
+        }
     }
     const QByteArray &s = a.file.tail;
     const QByteArray &t = b.file.tail;
-    for (qsizetype i = 0; i < std::max(s.size(), t.size()); ++i) {
-        if (i >= s.size() || i >= t.size() || s[i] != t[i])
-            others << qsizetype(UnitRecordSize) + i;
+    if (s.size() != t.size())
+        lines << QStringLiteral("tail: %1 | %2")
+                     .arg(counted(s.size(), "byte", "bytes"), counted(t.size(), "byte", "bytes"));
+    const qsizetype end = std::max(x.size(), y.size());
+    const qsizetype shorter = std::min(x.size(), y.size());
+    for (auto i = qsizetype(UnitRecordSize); i < end; ++i) {
+        if (!differs(i))
+            continue;
+        qsizetype last = i;
+        // A run stops where the shorter file ends, so that each side is bytes or none.
+        while (last + 1 < end && differs(last + 1) && (last + 1 < shorter) == (i < shorter))
+            ++last;
+        lines << byteRunLine(i, last, x, y);
+        i = last;
     }
-    return others;
-}
-
-QString otherDifferencesLine(const QList<qsizetype> &others)
-{
-    QStringList offsets;
-    for (qsizetype i = 0; i < others.size() && i < 32; ++i)
-        offsets << QString::number(others[i]);
-    if (others.size() > 32)
-        offsets << QStringLiteral("and %1 more").arg(others.size() - 32);
-    return QStringLiteral("%1 other %2 differ%3, at offsets %4")
-        .arg(others.size())
-        .arg(others.size() == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"))
-        .arg(others.size() == 1 ? QStringLiteral("s") : QString())
-        .arg(offsets.join(QLatin1String(", ")));
+    return lines;
 }
 
 } // namespace
 
-CommandResult ShowCommand(const QStringList &files, bool json)
+char SeparatorNamed(const QString &value)
+{
+    if (value == QLatin1String(","))
+        return ',';
+    if (value == QLatin1String(";"))
+        return ';';
+    if (value == QLatin1String("\t") || value == QLatin1String("\\t")
+        || value == QLatin1String("tab"))
+        return '\t';
+    throw UsageError{
+        QStringLiteral("--separator takes \",\", \";\" or tab, not %1.").arg(QuotedText(value))};
+}
+
+CommandResult ShowCommand(const QStringList &files, const ShowOptions &options)
 {
     return run([&](CommandResult &result) {
-        const QList<Unit> units = LoadUnits(files);
-        if (json) {
-            QJsonArray all;
-            for (const Unit &unit : units)
-                all.append(unitObject(unit));
-            result.out = QJsonDocument(all).toJson(QJsonDocument::Indented);
-            return;
-        }
+        if (options.json && options.bytes)
+            throw UsageError{QStringLiteral("show takes --json or --bytes, not both")};
+        if (options.all && !options.json && !options.bytes)
+            throw UsageError{QStringLiteral("show takes --all with --bytes or --json")};
+        // Every file that can be read is shown; each that cannot is said, as cat does.
+        QJsonArray all;
         QStringList texts;
-        for (const Unit &unit : units)
-            texts << unitText(unit);
-        result.out = texts.join(QLatin1Char('\n')).toUtf8();
+        for (const QString &path : files) {
+            try {
+                const Unit unit = LoadUnit(path);
+                if (options.json)
+                    all.append(unitObject(unit, options.all));
+                else
+                    texts << (options.bytes ? unitDump(unit, options.all) : unitText(unit));
+            } catch (const Failure &failure) {
+                result.messages << failure.message;
+                result.status = Failed;
+            }
+        }
+        result.out = options.json ? QJsonDocument(all).toJson(QJsonDocument::Indented)
+                                  : texts.join(QLatin1Char('\n')).toUtf8();
     });
 }
 
-CommandResult ExportCommand(const QStringList &files, const QString &outFile)
+CommandResult ExportCommand(const QStringList &files, const QString &outFile, char separator)
 {
     return run([&](CommandResult &result) {
-        const QList<Unit> units = LoadUnits(files);
-        QByteArray csv = CsvLine(QStringList{QStringLiteral("file")} + Captions());
-        for (const Unit &unit : units) {
-            QStringList cells{unit.path};
-            for (const UnitColumn &column : UnitColumns())
-                cells << ExportText(column, unit.file.record);
-            csv += CsvLine(cells);
+        QByteArray csv = CsvLine(QStringList{QStringLiteral("file")} + Captions(), separator);
+        Problems problems;
+        for (const QString &path : files) {
+            try {
+                const Unit unit = LoadUnit(path);
+                QStringList cells{unit.path};
+                for (const UnitColumn &column : UnitColumns())
+                    cells << ExportText(column, unit.file.record);
+                csv += CsvLine(cells, separator);
+            } catch (const Failure &failure) {
+                problems.add(failure.message);
+            }
         }
+        // A sheet that lacks some of the units would mislead a balance pass: none, then.
+        problems.throwIfAny(QStringLiteral("No CSV was written: %1 of %2 could not be read.")
+                                .arg(problems.count())
+                                .arg(counted(files.size(), "file", "files")));
         if (outFile.isEmpty()) {
             result.out = csv;
             return;
@@ -313,28 +467,90 @@ CommandResult ExportCommand(const QStringList &files, const QString &outFile)
     });
 }
 
-CommandResult ImportCommand(const QString &csvFile, bool dryRun)
+CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
 {
     return run([&](CommandResult &result) {
-        const QList<CsvRecord> records = readCsvFile(csvFile);
-        const CsvRecord &header = records.constFirst();
-        const QList<const UnitColumn *> columns = columnsOf(header, csvFile);
+        const QString shownCsv = ShownPath(csvFile);
+        const auto lineOf = [&](int line) {
+            return QStringLiteral("%1 line %2: ").arg(shownCsv).arg(line);
+        };
+        std::optional<CsvReader> reader;
+        try {
+            reader.emplace(readCsvBytes(csvFile), separator);
+        } catch (const RecordError &error) {
+            throw Failure{shownCsv + QLatin1Char(' ') + error.message()};
+        }
+        CsvRecord header;
+        if (!reader->next(header))
+            throw Failure{shownCsv + QStringLiteral(" is empty; line 1 must name the columns.")};
+        const QList<const UnitColumn *> columns = columnsOf(header, lineOf(header.line), separator);
 
-        // Every row, cell and file is checked before anything is written.
+        // Every row, cell and file is checked, and every mistake found, before anything is
+        // written.
+        Problems problems;
+        SameFiles sameFiles;
         QList<Unit> units;
-        std::map<QString, int> rowOfFile;
-        for (qsizetype r = 1; r < records.size(); ++r) {
-            checkRow(records[r], header, csvFile, rowOfFile);
-            units << applyRow(records[r], columns, csvFile);
-            if (units.constLast().changed() && !dryRun) {
+        CsvRecord row;
+        for (;;) {
+            try {
+                if (!reader->next(row))
+                    break;
+            } catch (const RecordError &error) {
+                problems.add(shownCsv + QLatin1Char(' ') + error.message());
+                break; // past a broken quote, the cells cannot be told apart
+            }
+            const QString at = lineOf(row.line);
+            if (row.cells.size() != header.cells.size()) {
+                problems.add(at
+                             + QStringLiteral("the row has %1, but line %2 names %3.")
+                                   .arg(counted(row.cells.size(), "cell", "cells"))
+                                   .arg(header.line)
+                                   .arg(counted(header.cells.size(), "column", "columns")));
+                continue;
+            }
+            const QString &path = row.cells[0];
+            std::optional<Unit> unit;
+            try {
+                unit = LoadUnit(path);
+            } catch (const Failure &failure) {
+                problems.add(at + failure.message);
+            }
+            // The cells are checked even for a file that could not be read.
+            UnitRecordBytes edited = unit ? unit->edited : UnitRecordBytes{};
+            for (qsizetype c = 0; c < columns.size(); ++c) {
                 try {
-                    RequireWritable(units.constLast().path);
-                } catch (const Failure &failure) {
-                    throw Failure{csvLine(csvFile, records[r].line) + failure.message};
+                    StoreText(*columns[c], row.cells[c + 1], edited);
+                } catch (const RecordError &error) {
+                    problems.add(at
+                                 + QStringLiteral("column \"%1\" of %2: %3")
+                                       .arg(columns[c]->caption,
+                                            QuotedText(ShownPath(path)),
+                                            error.message()));
                 }
             }
+            if (!unit)
+                continue;
+            unit->edited = edited;
+            const QString earlier = sameFiles.earlier(
+                *unit,
+                QStringLiteral("%1 on line %2").arg(QuotedText(ShownPath(path))).arg(row.line));
+            if (!earlier.isEmpty()) {
+                problems.add(at
+                             + QStringLiteral("%1 is the same file as %2.")
+                                   .arg(QuotedText(ShownPath(path)), earlier));
+                continue;
+            }
+            if (unit->changed() && !dryRun) {
+                const QString problem = WriteProblem(path);
+                if (!problem.isEmpty())
+                    problems.add(at + problem);
+            }
+            units << std::move(*unit);
         }
-        WriteChanges(units, dryRun, result.out);
+        problems.throwIfAny(QStringLiteral("%1 in %2; no file was written.")
+                                .arg(counted(problems.count(), "problem", "problems"), shownCsv));
+        result.messages << LeftoverCopies(units);
+        WriteChanges(std::move(units), dryRun, result.out);
     });
 }
 
@@ -345,19 +561,41 @@ CommandResult SetCommand(const QStringList &arguments)
         QList<Assignment> assignments;
         splitSetArguments(arguments, files, assignments);
 
-        QList<Unit> units = LoadUnits(files);
-        for (Unit &unit : units) {
-            for (const Assignment &assignment : assignments) {
-                try {
-                    assignment.applyTo(unit.edited);
-                } catch (const RecordError &error) {
-                    throw Failure{ShownPath(unit.path) + QStringLiteral(": ") + error.message()};
+        Problems problems;
+        SameFiles sameFiles;
+        QList<Unit> units;
+        qsizetype refused = 0;
+        for (const QString &path : files) {
+            const qsizetype before = problems.count();
+            try {
+                Unit unit = LoadUnit(path);
+                for (const Assignment &assignment : assignments) {
+                    try {
+                        assignment.applyTo(unit.edited);
+                    } catch (const RecordError &error) {
+                        problems.add(ShownPath(path) + QStringLiteral(": ") + error.message());
+                    }
                 }
+                const QString earlier = sameFiles.earlier(unit, QuotedText(ShownPath(path)));
+                if (!earlier.isEmpty())
+                    problems.add(QStringLiteral("%1 is the same file as %2.")
+                                     .arg(QuotedText(ShownPath(path)), earlier));
+                else if (unit.changed() && problems.count() == before) {
+                    const QString problem = WriteProblem(path);
+                    if (!problem.isEmpty())
+                        problems.add(problem);
+                }
+                units << std::move(unit);
+            } catch (const Failure &failure) {
+                problems.add(failure.message);
             }
-            if (unit.changed())
-                RequireWritable(unit.path);
+            refused += problems.count() > before ? 1 : 0;
         }
-        WriteChanges(units, false, result.out);
+        problems.throwIfAny(QStringLiteral("%1 of %2 refused; no file was written.")
+                                .arg(refused)
+                                .arg(counted(files.size(), "file", "files")));
+        result.messages << LeftoverCopies(units);
+        WriteChanges(std::move(units), false, result.out);
     });
 }
 
@@ -368,14 +606,14 @@ CommandResult DiffCommand(const QString &first, const QString &second)
         const Unit b = LoadUnit(second);
         QStringList lines;
         for (const UnitColumn &column : UnitColumns()) {
-            const QString left = ShownText(column, a.file.record);
-            const QString right = ShownText(column, b.file.record);
+            // The prerequisites as export and set write them, so that a line can be pasted.
+            const auto text = column.kind == ColumnKind::Prerequisites ? ExportText : ShownText;
+            const QString left = text(column, a.file.record);
+            const QString right = text(column, b.file.record);
             if (left != right)
                 lines << QStringLiteral("%1: %2 | %3").arg(column.caption, left, right);
         }
-        const QList<qsizetype> others = otherDifferences(a, b);
-        if (!others.isEmpty())
-            lines << otherDifferencesLine(others);
+        lines << otherDifferences(a, b);
         for (const QString &line : lines)
             result.out += (line + QLatin1Char('\n')).toUtf8();
         result.status = lines.isEmpty() ? Done : Failed;

@@ -17,10 +17,26 @@ struct CommandResult
     QByteArray err;       // for standard error as it stands, after the messages
 };
 
-CommandResult ShowCommand(const QStringList &files, bool json);
-// Writes the CSV to out, or, with outFile, to that file.
-CommandResult ExportCommand(const QStringList &files, const QString &outFile);
-CommandResult ImportCommand(const QString &csvFile, bool dryRun);
+struct ShowOptions
+{
+    bool json = false;
+    bool bytes = false; // the record as a hex dump, the fields named beside its rows
+    bool all = false;   // the whole tail, not its first 64 bytes
+};
+
+// Prints every file it can read; each one it cannot is reported, and the status is then 1.
+CommandResult ShowCommand(const QStringList &files, const ShowOptions &options);
+// Writes the CSV to out, or, with outFile, to that file; none at all when any file cannot be
+// read, each of which is reported.
+CommandResult ExportCommand(const QStringList &files, const QString &outFile, char separator = ',');
+CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator = ',');
 // The arguments are the files and the FIELD=VALUE assignments, in any order.
 CommandResult SetCommand(const QStringList &arguments);
 CommandResult DiffCommand(const QString &first, const QString &second);
+
+// The separator an option's value names: ",", ";", or a tab ("\t" or "tab" spell it too).
+// Throws UsageError for anything else.
+char SeparatorNamed(const QString &value);
+
+// The bytes of the tail that show and show --json give without --all.
+inline constexpr qsizetype ShownTailBytes = 64;

@@ -2,6 +2,7 @@
 
 #include "record/IconCode.h"
 #include "record/PrerequisiteFlags.h"
+#include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/UnitFields.h"
 #include "record/UnitRecord.h"
@@ -37,8 +38,8 @@ std::optional<unsigned> plainNumber(const QString &text, unsigned max)
 
 [[noreturn]] void refuse(const UnitColumn &column, const QString &text, const QString &takes)
 {
-    throw RecordError(
-        QStringLiteral("\"%1\" cannot be \"%2\"; it takes %3.").arg(column.caption, text, takes));
+    throw RecordError(QStringLiteral("\"%1\" cannot be %2; it takes %3.")
+                          .arg(column.caption, QuotedText(text), takes));
 }
 
 QString entryNames(const ListField &list)
@@ -85,10 +86,11 @@ PrerequisiteMarks namedFlags(const QString &text)
             for (const char *const *n = names; n != end; ++n)
                 all << QLatin1String(*n);
             throw RecordError(
-                QStringLiteral("\"%1\" has no structure named \"%2\"; the names are %3, with "
+                QStringLiteral("\"%1\" has no structure named %2; the names are %3, with "
                                "\";\" between them.")
-                    .arg(
-                        QLatin1String(Prerequisites.caption), name, all.join(QLatin1String(", "))));
+                    .arg(QLatin1String(Prerequisites.caption),
+                         QuotedText(name),
+                         all.join(QLatin1String(", "))));
         }
         marks[std::size_t(found - names)] = true;
     }
@@ -221,4 +223,58 @@ void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record
             marks[i] = add;
     }
     CollectPrerequisites(marks, record);
+}
+
+const QList<ByteRange> &RecordLayout()
+{
+    static const QList<ByteRange> layout = [] {
+        // Each column's place in the record.
+        QList<ByteRange> fields;
+        for (const UnitColumn &column : UnitColumns()) {
+            switch (column.kind) {
+            case ColumnKind::Number: {
+                const RecordField &f = NumberBoxes[column.box].field;
+                fields.append({f.offset, f.end() - 1, column.caption, 0xFF});
+                break;
+            }
+            case ColumnKind::List:
+            case ColumnKind::Movement:
+                fields.append({column.list->field.offset,
+                               column.list->field.end() - 1,
+                               column.caption,
+                               0xFF});
+                break;
+            case ColumnKind::Prerequisites:
+                fields.append({Field::PrerequisitesHigh.offset,
+                               Field::PrerequisitesLow.offset,
+                               column.caption,
+                               0xFF});
+                break;
+            case ColumnKind::Icon:
+                fields.append(
+                    {Field::IconCode.offset, Field::IconCode.end() - 1, column.caption, 0xFF});
+                break;
+            }
+        }
+        std::sort(fields.begin(), fields.end(), [](const ByteRange &a, const ByteRange &b) {
+            return a.first < b.first;
+        });
+        QList<ByteRange> all;
+        std::size_t next = 0;
+        for (const ByteRange &field : fields) {
+            if (field.first > next)
+                all.append({next, field.first - 1, QString(), 0xFF});
+            all.append(field);
+            if (field.first == Field::PrerequisitesHigh.offset) {
+                // Flags 16 to 18 take the low bits of the first byte; no flag the rest.
+                const auto flagBits = std::uint8_t((1u << (PrerequisiteCount - 16)) - 1);
+                all.append({field.first, field.first, QString(), std::uint8_t(~flagBits)});
+            }
+            next = field.last + 1;
+        }
+        if (next < UnitRecordSize)
+            all.append({next, UnitRecordSize - 1, QString(), 0xFF});
+        return all;
+    }();
+    return layout;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 
 // The record's fields as columns of text, under their captions, in the order of the editor's
 // window: the eleven numbers, the two lists, the movement type, the prerequisites and the icon.
@@ -47,3 +48,17 @@ void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record
 
 // The prerequisites the record holds, by name in flag order.
 QStringList PrerequisiteList(const UnitRecordBytes &record);
+
+// A run of the record's bytes: those of one field, or opaque bytes that no field shows. Byte 29
+// is both: its bits 0 to 2 hold prerequisites, its bits 3 to 7 no field.
+struct ByteRange
+{
+    std::size_t first;
+    std::size_t last;  // inclusive
+    QString field;     // its caption, or empty for opaque bytes
+    std::uint8_t mask; // for a one-byte range, the bits it covers; 0xFF otherwise
+};
+
+// The record from byte 0 to byte 91, as the fields and the opaque runs between them cover it,
+// in order of offset. The opaque bits of byte 29 are a range of their own after the field's.
+const QList<ByteRange> &RecordLayout();

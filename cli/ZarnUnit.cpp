@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <initializer_list>
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 struct Option
 {
     const char *name;
     const char *valueName; // nullptr for a flag
+    const char *text;
 };
 
 using Handler = CommandResult (*)(const QCommandLineParser &options, const QStringList &words);
@@ -32,45 +37,63 @@ struct Command
 
 CommandResult help(const QCommandLineParser &, const QStringList &words);
 
+char separatorOption(const QCommandLineParser &options)
+{
+    const QString name = QStringLiteral("separator");
+    return options.isSet(name) ? SeparatorNamed(options.value(name)) : ',';
+}
+
 const Command Commands[] = {
     {"show",
-     "[--json] FILE...",
-     {{"json", nullptr}},
+     "[--json | --bytes] [--all] FILE...",
+     {{"json", nullptr, "the fields, opaque bytes and tail as a JSON array, an object a file"},
+      {"bytes", nullptr, "the record as a hex dump, the fields named beside each row"},
+      {"all", nullptr, "the whole tail, not its first 64 bytes"}},
      1,
      -1,
      [](const QCommandLineParser &options, const QStringList &words) {
-         return ShowCommand(words, options.isSet(QStringLiteral("json")));
+         return ShowCommand(words,
+                            {options.isSet(QStringLiteral("json")),
+                             options.isSet(QStringLiteral("bytes")),
+                             options.isSet(QStringLiteral("all"))});
      },
      "Print each file's fields under their captions.",
      "List values are shown by entry name, and a value no entry names as \"value N\"; the\n"
      "prerequisites by name, in flag order; the icon as its picture and stored code.\n"
-     "With --json, the same as a JSON array with one object a file."},
+     "With --bytes, the record 16 bytes a row in hex, each row's fields and opaque runs\n"
+     "beside it, then the tail's length and its first 64 bytes. Every file that can be\n"
+     "read is shown; each that cannot is reported, and the exit status is then 1."},
     {"export",
-     "FILE... [-o OUT.csv]",
-     {{"o", "OUT"}},
+     "[--separator CHAR] FILE... [-o OUT.csv]",
+     {{"o", "OUT", "write the CSV to this file, not to standard output"},
+      {"separator", "CHAR", "the cells' separator: \",\" (the default), \";\" or tab"}},
      1,
      -1,
      [](const QCommandLineParser &options, const QStringList &words) {
-         return ExportCommand(words, options.value(QStringLiteral("o")));
+         return ExportCommand(words, options.value(QStringLiteral("o")), separatorOption(options));
      },
      "Write the files' fields as CSV, one row a file.",
      "Line 1 names the columns: \"file\", then each field's caption. List and movement\n"
      "values are entry names, or the stored number where no entry names it; the\n"
      "prerequisites are names joined by \";\"; the icon is its picture number (1 to 43), or\n"
-     "\"code N\" with the stored word. Written to standard output without -o."},
+     "\"code N\" with the stored word. When any file cannot be read, no CSV is written:\n"
+     "every such file is reported, since a sheet missing rows would mislead."},
     {"import",
-     "IN.csv [--dry-run]",
-     {{"dry-run", nullptr}},
+     "[--separator CHAR] IN.csv [--dry-run]",
+     {{"dry-run", nullptr, "print what would change and write nothing"},
+      {"separator", "CHAR", "the cells' separator: \",\" (the default), \";\" or tab"}},
      1,
      1,
      [](const QCommandLineParser &options, const QStringList &words) {
-         return ImportCommand(words.first(), options.isSet(QStringLiteral("dry-run")));
+         return ImportCommand(
+             words.first(), options.isSet(QStringLiteral("dry-run")), separatorOption(options));
      },
      "Apply each row of a CSV to the file it names.",
-     "Line 1 names the columns: \"file\" and any of the fields' captions. Every row, cell and\n"
-     "file is checked first; one bad cell or file anywhere and nothing is written. A cell\n"
-     "that says what export would write changes nothing, and a file whose row changes\n"
-     "nothing is not written. With --dry-run, prints what would change and writes nothing."},
+     "Line 1 names the columns: \"file\" and any of the fields' captions. Every row, cell\n"
+     "and file is checked first, and every mistake reported (up to 50) with its line and\n"
+     "column; one anywhere and nothing is written. Then all or nothing: each changed file\n"
+     "is staged whole beside itself before any is replaced. A file whose row changes\n"
+     "nothing is not written."},
     {"set",
      "FILE... FIELD=VALUE...",
      {},
@@ -80,8 +103,9 @@ const Command Commands[] = {
      "Change fields of every file named.",
      "Each FIELD is a caption, with the value as export writes it, for example Cost=300,\n"
      "\"Movement Type=Wheeled\" or Icon=21. Prerequisites+=NAMES and Prerequisites-=NAMES\n"
-     "add and remove structures (\";\" between names). All files are loaded and checked\n"
-     "first; a file the assignments do not change is not written."},
+     "add and remove structures (\";\" between names). Every file is loaded and checked\n"
+     "first, each one refused is reported, and the files are then written all or nothing;\n"
+     "a file the assignments do not change is not written."},
     {"diff",
      "A B",
      {},
@@ -92,8 +116,8 @@ const Command Commands[] = {
      },
      "Print the fields in which two files differ, then the other bytes that do.",
      "The other bytes are those no field shows: the opaque bytes, byte 28, bits 3 to 7 of\n"
-     "byte 29 and everything after the record. Exits 0 when the files are the same, 1 when\n"
-     "they differ."},
+     "byte 29 and everything after the record, each run with its offsets and both files'\n"
+     "values in hex. Exits 0 when the files are the same, 1 when they differ."},
     {"help", "[COMMAND]", {}, 0, 1, help, "Print this help, or a command's.", ""},
 };
 
@@ -126,12 +150,23 @@ QString overview()
 
 QString commandHelp(const Command &command)
 {
-    return QStringLiteral("Usage: zarn-unit %1 %2\n%3\n%4%5")
-        .arg(QLatin1String(command.name),
-             QLatin1String(command.synopsis),
-             QLatin1String(command.summary),
-             QLatin1String(command.details),
-             *command.details ? QStringLiteral("\n") : QString());
+    QString text = QStringLiteral("Usage: zarn-unit %1 %2\n%3\n%4%5")
+                       .arg(QLatin1String(command.name),
+                            QLatin1String(command.synopsis),
+                            QLatin1String(command.summary),
+                            QLatin1String(command.details),
+                            *command.details ? QStringLiteral("\n") : QString());
+    if (command.options.size() > 0)
+        text += QStringLiteral("Options:\n");
+    for (const Option &option : command.options) {
+        const QString name = QLatin1String(option.name);
+        QString form = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+        if (option.valueName)
+            form += QLatin1Char(' ') + QLatin1String(option.valueName);
+        text
+            += QStringLiteral("  %1  %2\n").arg(form.leftJustified(18), QLatin1String(option.text));
+    }
+    return text;
 }
 
 CommandResult printed(const QString &text, int status = Done)
@@ -181,12 +216,48 @@ CommandResult runCommand(const Command &command, const QString &program, const Q
         || (command.mostWords >= 0 && rest.size() > command.mostWords)) {
         return usageError(QStringLiteral("%1 takes %2").arg(name, QLatin1String(command.synopsis)));
     }
-    return command.handler(parser, rest);
+    try {
+        return command.handler(parser, rest);
+    } catch (const UsageError &error) {
+        return usageError(QStringLiteral("%1: %2").arg(name, error.message));
+    }
 }
 
 void print(FILE *stream, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+// A message on one line whatever it quotes: a file name's control characters are escaped.
+QString oneLine(const QString &message)
+{
+    QString line;
+    for (QChar c : message) {
+        if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            line += QLatin1String("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
+// A batch holds every file it writes in place open from staging to commit; the soft limit on
+// open files (often 1024) is raised to the hard one so that a large batch is not cut short.
+void allowManyOpenFiles()
+{
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+#endif
 }
 
 } // namespace
@@ -224,10 +295,11 @@ int ZarnUnitMain(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-unit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
+    allowManyOpenFiles();
     const CommandResult result = RunZarnUnit(QCoreApplication::arguments());
     print(stdout, result.out);
     for (const QString &message : result.messages)
-        print(stderr, QStringLiteral("zarn-unit: %1\n").arg(message).toUtf8());
+        print(stderr, QStringLiteral("zarn-unit: %1\n").arg(oneLine(message)).toUtf8());
     if (result.status == Usage && !result.messages.isEmpty())
         print(stderr, QByteArrayLiteral("See \"zarn-unit help\".\n"));
     print(stderr, result.err);

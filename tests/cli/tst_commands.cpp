@@ -3,15 +3,19 @@
 
 #include "cli/Commands.h"
 #include "cli/ZarnUnit.h"
+#include "support/FaultInjection.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +90,11 @@ private slots:
     void commandsReturnWhatTheySay_data();
     void commandsReturnWhatTheySay();
     void setAndImportWriteTheRecordAndSayWhat();
+    void aBatchIsWrittenWholeOrNotAtAll_data();
+    void aBatchIsWrittenWholeOrNotAtAll();
+    void aCopyLeftByACutOffSaveIsReported();
     void helpComesFromTheTable();
+    void manPageAndReadmeAgreeWithTheTable();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -124,13 +132,16 @@ void TestCommands::commandsReturnWhatTheySay_data()
     QTest::newRow("show") << QStringList{"show", "a.wsa"} << 0 << QByteArray(FixtureShown) << none;
     QTest::newRow("diff") << QStringList{"diff", "a.wsa", "b.wsa"} << 1
                           << QByteArray("Attack: 0 | 25\n"
-                                        "5 other bytes differ, at offsets 40, 96, 97, 98, 99\n")
+                                        "byte 40 (0x28): 00 | 7f\n"
+                                        "tail: 4 bytes | 8 bytes\n"
+                                        "bytes 96-99 (0x60-0x63): (none) | 6d 6f 72 65\n")
                           << none;
     QTest::newRow("diff of a file with itself")
         << QStringList{"diff", "a.wsa", "a.wsa"} << 0 << QByteArray() << none;
     QTest::newRow("export, first cells")
         << QStringList{"export", "a.wsa"} << 0 << QByteArray("file,Cost,Attack,") << none;
-    QTest::newRow("missing file") << QStringList{"show", "a.wsa", "gone.wsa"} << 1 << QByteArray()
+    QTest::newRow("missing file") << QStringList{"show", "gone.wsa", "a.wsa"} << 1
+                                  << QByteArray(FixtureShown)
                                   << QStringList{
                                          "Cannot open \"gone.wsa\": No such file or directory."};
     QTest::newRow("no such command")
@@ -142,7 +153,8 @@ void TestCommands::commandsReturnWhatTheySay_data()
         << QStringList{"set needs at least one FILE and one FIELD=VALUE."};
     QTest::newRow("bad value") << QStringList{"set", "a.wsa", "Cost=70000"} << 1 << QByteArray()
                                << QStringList{"a.wsa: \"Cost\" must be a whole number from 0 to "
-                                              "65535, not \"70000\"."};
+                                              "65535, not \"70000\".",
+                                              "1 of 1 file refused; no file was written."};
 }
 
 void TestCommands::commandsReturnWhatTheySay()
@@ -189,24 +201,208 @@ void TestCommands::setAndImportWriteTheRecordAndSayWhat()
     QCOMPARE(readFile("a.wsa"), expected);
 }
 
+namespace {
+
+quint64 inodeOf(const char *path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path, &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+} // namespace
+
+void TestCommands::aBatchIsWrittenWholeOrNotAtAll_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("spared"); // calls the fault lets through first
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a failed sync while staging the first file")
+        << "fsync" << 0 << QStringList{}
+        << "Cannot write \"a.wsa\": Input/output error. No file was changed.";
+    QTest::newRow("a failed sync while staging the second file")
+        << "fsync" << 1 << QStringList{}
+        << "Cannot write \"b.wsa\": Input/output error. No file was changed.";
+    QTest::newRow("the second rename of three refused")
+        << "rename" << 1 << QStringList{"a.wsa"}
+        << "Cannot write \"b.wsa\": Input/output error. 1 of 3 changed files were written "
+           "(a.wsa); 2 were not (b.wsa, c.wsa). Running the same command again writes the rest "
+           "and leaves those written alone.";
+    QTest::newRow("the last rename refused")
+        << "rename" << 2 << QStringList{"a.wsa", "b.wsa"}
+        << "Cannot write \"c.wsa\": Input/output error. 2 of 3 changed files were written "
+           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again writes the rest "
+           "and leaves those written alone.";
+}
+
+void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, spared);
+    QFETCH(QStringList, written);
+    QFETCH(QString, message);
+    writeFile("c.wsa", fixture());
+    writeFile("units.csv", "file,Cost\na.wsa,1\nb.wsa,2\nc.wsa,3\n");
+    const QStringList names{"a.wsa", "b.wsa", "c.wsa"};
+    const QList<QByteArray> before{readFile("a.wsa"), readFile("b.wsa"), readFile("c.wsa")};
+    const auto after = [&](int n) {
+        QByteArray bytes = before[n];
+        bytes[23] = char(n + 1); // Cost n + 1
+        bytes[22] = 0;
+        return bytes;
+    };
+
+    CommandResult result;
+    {
+        FaultInjection::sparedCalls = spared;
+        FaultInjection::Fault failing(fault == "fsync" ? FaultInjection::failFsync
+                                                       : FaultInjection::failRename);
+        result = ImportCommand("units.csv", false);
+    }
+    FaultInjection::sparedCalls = 0;
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.messages, QStringList{message});
+    for (int n = 0; n < 3; ++n)
+        QCOMPARE(readFile(names[n]), written.contains(names[n]) ? after(n) : before[n]);
+    // Nothing staged is left behind.
+    QCOMPARE(QDir(".").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"a.wsa", "b.wsa", "c.wsa", "units.csv"}));
+
+    // The same import again finishes the batch, and leaves alone what was written.
+    QList<quint64> inodes;
+    for (const QString &name : names)
+        inodes << inodeOf(qPrintable(name));
+    result = ImportCommand("units.csv", false);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.messages, QStringList());
+    QByteArray said;
+    for (int n = 0; n < 3; ++n) {
+        QCOMPARE(readFile(names[n]), after(n));
+        QCOMPARE(inodeOf(qPrintable(names[n])) == inodes[n], written.contains(names[n]));
+        if (!written.contains(names[n]))
+            said += names[n].toUtf8() + ": Cost: 300 -> " + QByteArray::number(n + 1) + "\n";
+    }
+    QCOMPARE(result.out, said);
+}
+
+void TestCommands::aCopyLeftByACutOffSaveIsReported()
+{
+    // What a kill between staging and renaming leaves: a complete hidden copy.
+    writeFile(".a.wsa.zarn-save-Ab12Cd", fixture());
+    writeFile(".other.wsa.zarn-save-Ab12Cd", fixture()); // beside no file of the batch
+    const CommandResult result = SetCommand({"a.wsa", "Cost=1"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.messages,
+             QStringList{"\".a.wsa.zarn-save-Ab12Cd\" is a copy that a save cut off before it "
+                         "finished left beside \"a.wsa\"; the unit file is whole, and the copy "
+                         "may be deleted."});
+    QCOMPARE(readFile(".a.wsa.zarn-save-Ab12Cd"), fixture()); // said, not removed
+}
+
 void TestCommands::helpComesFromTheTable()
 {
     const CommandResult overview = RunZarnUnit({"zarn-unit", "help"});
     QCOMPARE(overview.status, 0);
-    for (const char *line : {"  show [--json] FILE...\n",
-                             "  export FILE... [-o OUT.csv]\n",
-                             "  import IN.csv [--dry-run]\n",
+    for (const char *line : {"  show [--json | --bytes] [--all] FILE...\n",
+                             "  export [--separator CHAR] FILE... [-o OUT.csv]\n",
+                             "  import [--separator CHAR] IN.csv [--dry-run]\n",
                              "  set FILE... FIELD=VALUE...\n",
                              "  diff A B\n",
                              "  help [COMMAND]\n"}) {
         QVERIFY2(overview.out.contains(line), line);
     }
     const CommandResult show = RunZarnUnit({"zarn-unit", "help", "show"});
-    QVERIFY2(show.out.startsWith("Usage: zarn-unit show [--json] FILE...\n"), show.out.constData());
+    QVERIFY2(show.out.startsWith("Usage: zarn-unit show [--json | --bytes] [--all] FILE...\n"),
+             show.out.constData());
     QCOMPARE(RunZarnUnit({"zarn-unit", "show", "--help"}).out, show.out);
     const CommandResult bare = RunZarnUnit({"zarn-unit"});
     QCOMPARE(bare.status, 2);
     QCOMPARE(bare.err, overview.out);
+}
+
+namespace {
+
+// The synopsis lines of the overview: "show [--json | --bytes] [--all] FILE...", one a command.
+QStringList overviewSynopses()
+{
+    QStringList synopses;
+    const QString text = QString::fromUtf8(RunZarnUnit({"zarn-unit", "help"}).out);
+    for (const QString &line : text.split('\n')) {
+        if (line.startsWith("  ") && !line.startsWith("   "))
+            synopses << "zarn-unit " + line.mid(2);
+    }
+    return synopses;
+}
+
+// One roff request as man shows it: .B and .I join their words with spaces; .RB, .IR and the
+// like alternate fonts and join their words with none. "\-" is a hyphen.
+QString roffText(const QString &line)
+{
+    const qsizetype space = line.indexOf(' ');
+    const QString request = line.left(space);
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (const QChar c : line.mid(space + 1) + ' ') {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
+            if (!word.isEmpty())
+                words << word;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    const bool alternating = request.size() == 3;
+    return words.join(alternating ? QString() : QStringLiteral(" ")).replace("\\-", "-");
+}
+
+} // namespace
+
+void TestCommands::manPageAndReadmeAgreeWithTheTable()
+{
+    const QStringList synopses = overviewSynopses();
+    QCOMPARE(synopses.size(), 6);
+
+    // Each command's help starts with its synopsis, and names each of its options in it.
+    for (const QString &synopsis : synopses) {
+        const QString name = synopsis.section(' ', 1, 1);
+        const QString help = QString::fromUtf8(RunZarnUnit({"zarn-unit", "help", name}).out);
+        QVERIFY2(help.startsWith("Usage: " + synopsis + "\n"), qPrintable(help));
+        const QString options = help.section("Options:\n", 1);
+        for (const QString &line : options.split('\n', Qt::SkipEmptyParts)) {
+            const QString option = line.trimmed().section(' ', 0, 0);
+            QVERIFY2(synopsis.contains(option), qPrintable(synopsis + " lacks " + option));
+        }
+    }
+
+    // The man page's SYNOPSIS, as man shows it.
+    QFile man(SOURCE_DIR "/cli/zarn-unit.1");
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    const QString roff = QString::fromUtf8(man.readAll());
+    const QString synopsisSection = roff.section(".SH SYNOPSIS\n", 1).section("\n.SH ", 0, 0);
+    QStringList manSynopses;
+    for (const QString &entry : synopsisSection.split(".br\n")) {
+        QStringList parts;
+        for (const QString &line : entry.split('\n', Qt::SkipEmptyParts))
+            parts << roffText(line);
+        manSynopses << parts.join(' ');
+    }
+    QCOMPARE(manSynopses, synopses);
+
+    // The README's table of commands.
+    QFile readme(SOURCE_DIR "/README.md");
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    QStringList readmeSynopses;
+    const QRegularExpression row(QStringLiteral("^\\| `(zarn-unit [^`]*)` \\|"),
+                                 QRegularExpression::MultilineOption);
+    for (auto match = row.globalMatch(QString::fromUtf8(readme.readAll())); match.hasNext();)
+        readmeSynopses << match.next().captured(1);
+    QCOMPARE(readmeSynopses, synopses);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -78,18 +78,24 @@ private slots:
     void usageAndHelp();
     void showPrintsTheFields();
     void showAsJson();
+    void showBytesDumpsTheRecordAndTail();
+    void showAndExportReportEveryUnreadableFile();
     void exportWritesOneRowAFile();
     void exportThenImportRewritesNothing();
     void importChangesExactlyTheCellsChanged_data();
     void importChangesExactlyTheCellsChanged();
     void importRefusesBadInputAndWritesNothing_data();
     void importRefusesBadInputAndWritesNothing();
+    void importReportsEveryMistakeInOneRun();
+    void importTakesAnotherSeparator_data();
+    void importTakesAnotherSeparator();
     void importDryRunWritesNothing();
     void setChangesTheNamedFields_data();
     void setChangesTheNamedFields();
     void setWritesNothingWhenOneFileFails();
     void setWritesEveryFileItChanges();
-    void aFileChangedSinceItWasReadIsNotWrittenOver();
+    void theSameFileUnderTwoNamesIsRefused_data();
+    void theSameFileUnderTwoNamesIsRefused();
     void diffNamesFieldsAndOtherBytes();
 
 private:
@@ -143,8 +149,13 @@ void TestZarnUnit::usageAndHelp_data()
 
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: zarn-unit COMMAND"
                             << "";
-    QTest::newRow("help") << QStringList{"help"} << 0 << "  import IN.csv [--dry-run]"
+    QTest::newRow("help") << QStringList{"help"} << 0
+                          << "  import [--separator CHAR] IN.csv [--dry-run]\n"
                           << "";
+    QTest::newRow("help export lists its options")
+        << QStringList{"help", "export"} << 0
+        << "  --separator CHAR    the cells' separator: \",\" (the default), \";\" or tab\n"
+        << "";
     QTest::newRow("help set") << QStringList{"help", "set"} << 0
                               << "Usage: zarn-unit set FILE... FIELD=VALUE..."
                               << "";
@@ -163,6 +174,11 @@ void TestZarnUnit::usageAndHelp_data()
                                          << "There is no command \"frob\".";
     QTest::newRow("missing arguments") << QStringList{"diff", "a.wsa"} << 2 << ""
                                        << "zarn-unit: diff takes A B.\n";
+    QTest::newRow("a separator of no kind")
+        << QStringList{"import", "--separator", "|", "units.csv"} << 2 << ""
+        << "zarn-unit: import: --separator takes \",\", \";\" or tab, not \"|\".\n";
+    QTest::newRow("--all on its own") << QStringList{"show", "--all", "short.wsa"} << 2 << ""
+                                      << "zarn-unit: show takes --all with --bytes or --json.\n";
     QTest::newRow("set without a field") << QStringList{"set", "a.wsa"} << 2 << ""
                                          << "set needs at least one FILE and one FIELD=VALUE.";
     QTest::newRow("missing file") << QStringList{"show", "missing.wsa"} << 1 << ""
@@ -236,6 +252,109 @@ void TestZarnUnit::showAsJson()
     QCOMPARE(a["Prerequisites"].toArray()[3].toString(), QStringLiteral("Outpost"));
     QCOMPARE(a["Icon"].toObject()["picture"].toInt(), 21);
     QCOMPARE(a["Icon"].toObject()["code"].toInt(), 84);
+    // The bytes no field shows: ten opaque runs and the flagless bits of byte 29.
+    const QJsonArray opaque = a["opaque"].toArray();
+    QStringList runs;
+    for (const QJsonValue &run : opaque) {
+        const QJsonObject o = run.toObject();
+        runs << QString::number(o["offset"].toInt()) + ":" + o["bytes"].toString()
+                    + (o.contains("mask") ? "&" + o["mask"].toString() : QString());
+    }
+    QCOMPARE(runs,
+             (QStringList{"0:303132333435363738393a3b3c3d3e3f",
+                          "26:4a4b4c",
+                          "29:fc&f8",
+                          "32:50",
+                          "34:52535455565758595a5b5c5d5e5f",
+                          "50:62636465666768696a6b6c6d",
+                          "64:7071",
+                          "70:76777879",
+                          "76:7c7d7e7f",
+                          "86:8687",
+                          "90:8a8b"}));
+    QCOMPARE(a["tail"].toObject()["length"].toInt(), 4);
+    QCOMPARE(a["tail"].toObject()["bytes"].toString(), QStringLiteral("5441494c"));
+
+    // A long tail is cut at 64 bytes unless --all is given.
+    unit("long.wsa", fixture() + QByteArray(100, '\x01'));
+    for (const bool all : {false, true}) {
+        const QStringList arguments = all ? QStringList{"show", "--json", "--all", "long.wsa"}
+                                          : QStringList{"show", "--json", "long.wsa"};
+        const QJsonObject tail = QJsonDocument::fromJson(run(arguments).out.toUtf8())
+                                     .array()[0]
+                                     .toObject()["tail"]
+                                     .toObject();
+        QCOMPARE(tail["length"].toInt(), 104);
+        QCOMPARE(tail["bytes"].toString(),
+                 QString("5441494c" + QString("01").repeated(all ? 100 : 60)));
+    }
+}
+
+void TestZarnUnit::showBytesDumpsTheRecordAndTail()
+{
+    Result result = run({"show", "--bytes", unit("a.wsa")});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out,
+             QStringLiteral(
+                 "a.wsa\n"
+                 "record, 92 bytes:\n"
+                 "  0000  30 31 32 33 34 35 36 37  38 39 3a 3b 3c 3d 3e 3f  opaque 0-15\n"
+                 "  0010  40 41 42 43 00 54 46 47  48 49 4a 4b 4c fc 02 09  Health points 16-17, "
+                 "Review Radius 18-19, Icon 20-21, Cost 22-23, Build Time 24-25, opaque 26-28, "
+                 "Prerequisites 29-31 (bits 0-2 of 29), opaque 29 bits 3-7\n"
+                 "  0020  50 51 52 53 54 55 56 57  58 59 5a 5b 5c 5d 5e 5f  opaque 32, Upgardes "
+                 "Needed 33, opaque 34-47\n"
+                 "  0030  60 61 62 63 64 65 66 67  68 69 6a 6b 6c 6d 00 03  Threat level for AI "
+                 "48-49, opaque 50-61, Movement Type 62-63\n"
+                 "  0040  70 71 72 73 74 75 76 77  78 79 00 03 7c 7d 7e 7f  opaque 64-65, Speed "
+                 "66-67, Turn speed 68-69, opaque 70-73, Default AI command 74-75, opaque 76-79\n"
+                 "  0050  80 81 82 83 84 85 86 87  00 1e 8a 8b              Speed of shooting "
+                 "80-81, Range of shooting 82-83, Attack 84-85, opaque 86-87, Projectile Type "
+                 "88-89, opaque 90-91\n"
+                 "tail, 4 bytes:\n"
+                 "  005c  54 41 49 4c\n"));
+
+    // The tail's first 64 bytes, or all of it with --all.
+    unit("long.wsa", fixture().left(92) + QByteArray(70, '\x01'));
+    result = run({"show", "--bytes", "long.wsa"});
+    const QString row = "01 01 01 01 01 01 01 01  01 01 01 01 01 01 01 01\n";
+    QVERIFY2(result.out.endsWith("tail, 70 bytes:\n  005c  " + row + "  006c  " + row + "  007c  "
+                                 + row + "  008c  " + row
+                                 + "  ...and 6 more bytes; --all shows them.\n"),
+             qPrintable(result.out));
+    result = run({"show", "--bytes", "--all", "long.wsa"});
+    QVERIFY2(result.out.endsWith("  008c  " + row + "  009c  01 01 01 01 01 01\n"),
+             qPrintable(result.out));
+}
+
+void TestZarnUnit::showAndExportReportEveryUnreadableFile()
+{
+    unit("a.wsa");
+    unit("b.wsa", withWord(fixture(), 22, 300));
+    unit("short.wsa", QByteArray(10, 'x'));
+    const QStringList files{"a.wsa", "missing.wsa", "short.wsa", "b.wsa"};
+    const QString unreadable
+        = "zarn-unit: Cannot open \"missing.wsa\": No such file or directory.\n"
+          "zarn-unit: Cannot open \"short.wsa\": The file is 10 bytes long, "
+          "but a unit file holds at least 92 bytes.\n";
+
+    // show, as cat does: every file it can read, then exit status 1.
+    Result result = run(QStringList{"show"} + files);
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err, unreadable);
+    QVERIFY2(result.out.startsWith("a.wsa\n  Cost: 17991\n"), qPrintable(result.out));
+    QVERIFY2(result.out.contains("\nb.wsa\n  Cost: 300\n"), qPrintable(result.out));
+
+    // export: no sheet at all, since one that lacks rows would mislead.
+    for (const QStringList &out : {QStringList{}, QStringList{"-o", "out.csv"}}) {
+        result = run(QStringList{"export"} + files + out);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err,
+                 unreadable + "zarn-unit: No CSV was written: 2 of 4 files could not be read.\n");
+        QVERIFY(!QFileInfo::exists(dir->filePath("out.csv")));
+    }
 }
 
 void TestZarnUnit::exportWritesOneRowAFile()
@@ -339,17 +458,26 @@ void TestZarnUnit::importRefusesBadInputAndWritesNothing_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("bad number") << QByteArray("b.wsa,x,Guard\n")
-                                << "units.csv line 3: \"Cost\" must be a whole number from 0 to "
-                                   "65535, not \"x\".";
+                                << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must "
+                                   "be a whole number from 0 to 65535, not \"x\".";
     QTest::newRow("out of range") << QByteArray("b.wsa,65536,Guard\n")
-                                  << "units.csv line 3: \"Cost\" must be a whole number from 0 "
-                                     "to 65535, not \"65536\".";
-    QTest::newRow("entry in another case") << QByteArray("b.wsa,1,guard\n")
-                                           << "units.csv line 3: \"Default AI command\" cannot "
-                                              "be \"guard\"; it takes an entry as the list "
-                                              "spells it (None, Attack,";
+                                  << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" "
+                                     "must be a whole number from 0 to 65535, not \"65536\".";
+    QTest::newRow("entry in another case")
+        << QByteArray("b.wsa,1,guard\n")
+        << "units.csv line 3: column \"Default AI command\" of \"b.wsa\": \"Default AI "
+           "command\" cannot be \"guard\"; it takes an entry as the list spells it (None, Attack,";
+    QTest::newRow("a long cell, cut")
+        << "b.wsa," + QByteArray(100000, 'x') + ",Guard\n"
+        << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must be a whole number "
+           "from 0 to 65535, not \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\" (100000 "
+           "characters).\n";
+    QTest::newRow("a lone carriage return, escaped")
+        << QByteArray("b.wsa,1\r2,Guard\n")
+        << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must be a whole number "
+           "from 0 to 65535, not \"1\\r2\".\n";
     QTest::newRow("quoted cell spanning lines")
-        << QByteArray("\"b\n.wsa\",1,Guard\n") << "units.csv line 3: Cannot open \"b\n.wsa\"";
+        << QByteArray("\"b\n.wsa\",1,Guard\n") << "units.csv line 3: Cannot open \"b\\n.wsa\"";
     QTest::newRow("missing file") << QByteArray("gone.wsa,1,Guard\n")
                                   << "units.csv line 3: Cannot open \"gone.wsa\": No such file "
                                      "or directory.";
@@ -363,12 +491,16 @@ void TestZarnUnit::importRefusesBadInputAndWritesNothing_data()
                                    << "units.csv line 3: the row has 2 cells, but line 1 names 3 "
                                       "columns.";
     QTest::newRow("a file twice") << QByteArray("./a.wsa,1,Guard\n")
-                                  << "units.csv line 3: \"./a.wsa\" already has a row, on line 2.";
+                                  << "units.csv line 3: \"./a.wsa\" is the same file as \"a.wsa\" "
+                                     "on line 2.";
+    QTest::newRow("not UTF-8, on its line") << QByteArray("b.wsa,1,Gu\xE4rd\n")
+                                            << "units.csv line 3, column 11: the text is not "
+                                               "UTF-8 (byte 0xe4).\n";
     QTest::newRow("quote not closed")
         << QByteArray("b.wsa,1,\"Guard\n") << "units.csv line 3: a quoted cell is not closed.";
     QTest::newRow("text after a quote") << QByteArray("b.wsa,\"1\"2,Guard\n")
                                         << "units.csv line 3: a closing quote is followed by "
-                                           "more than a comma.";
+                                           "more than a separator.";
 }
 
 void TestZarnUnit::importRefusesBadInputAndWritesNothing()
@@ -385,9 +517,108 @@ void TestZarnUnit::importRefusesBadInputAndWritesNothing()
         = run({"import", csv("file,Cost,Default AI command\r\na.wsa,1,Move\r\n" + text)});
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.startsWith("zarn-unit: " + message), qPrintable(result.err));
+    if (!QByteArray(QTest::currentDataTag()).startsWith("not UTF-8")) {
+        QVERIFY2(result.err.endsWith("\nzarn-unit: 1 problem in units.csv; no file was written.\n"),
+                 qPrintable(result.err));
+    }
     QCOMPARE(result.out, QString());
     for (const char *name : {"a.wsa", "b.wsa", "readonly.wsa"})
         QCOMPARE(readFile(dir->filePath(name)), fixture());
+}
+
+void TestZarnUnit::importReportsEveryMistakeInOneRun()
+{
+    const QStringList files{unit("a.wsa"), unit("b.wsa"), unit("c.wsa")};
+    QByteArray text = "file,Cost,Default AI command,Movement Type\n"
+                      "a.wsa,1,Gaurd,Wheeled\n"
+                      "b.wsa,2,Move,Wheeld\n"
+                      "gone.wsa,x,Move,Foot\n"
+                      "c.wsa,3,Retreat,Tracked\n";
+    for (int i = 0; i < 60; ++i)
+        text += "c.wsa,70000,Move,Foot\n"; // each a bad cell, and c.wsa again
+    const Result result = run({"import", csv(text)});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out, QString());
+    const QStringList lines = result.err.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 50 + 2);
+    QCOMPARE(lines[0],
+             QStringLiteral("zarn-unit: units.csv line 2: column \"Default AI command\" of "
+                            "\"a.wsa\": \"Default AI command\" cannot be \"Gaurd\"; it takes an "
+                            "entry as the list spells it (None, Attack, Move, Retreat, Guard, "
+                            "Area Guard, Harvest, Return, Stop, Ambush, Sabotage, Die, Hunt, "
+                            "Deploy, Destruct) or a stored number from 0 to 65535."));
+    QVERIFY2(lines[1].startsWith("zarn-unit: units.csv line 3: column \"Movement Type\" of "
+                                 "\"b.wsa\": \"Movement Type\" cannot be \"Wheeld\"; it takes"),
+             qPrintable(lines[1]));
+    QCOMPARE(lines[2],
+             QStringLiteral("zarn-unit: units.csv line 4: Cannot open \"gone.wsa\": No such file "
+                            "or directory."));
+    QCOMPARE(lines[3],
+             QStringLiteral("zarn-unit: units.csv line 4: column \"Cost\" of \"gone.wsa\": "
+                            "\"Cost\" must be a whole number from 0 to 65535, not \"x\"."));
+    QCOMPARE(lines[4],
+             QStringLiteral("zarn-unit: units.csv line 6: column \"Cost\" of \"c.wsa\": \"Cost\" "
+                            "must be a whole number from 0 to 65535, not \"70000\"."));
+    QCOMPARE(lines[5],
+             QStringLiteral("zarn-unit: units.csv line 6: \"c.wsa\" is the same file as "
+                            "\"c.wsa\" on line 5."));
+    // 4 + 2 x 60 problems: the first 50, then a count of the rest and the outcome.
+    QCOMPARE(lines[50], QStringLiteral("zarn-unit: ...and 74 more."));
+    QCOMPARE(lines[51],
+             QStringLiteral("zarn-unit: 124 problems in units.csv; no file was written."));
+    for (const QString &file : files)
+        QCOMPARE(readFile(dir->filePath(file)), fixture());
+}
+
+void TestZarnUnit::importTakesAnotherSeparator_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("err"); // empty: the import succeeds and Cost becomes 310
+
+    QTest::newRow("semicolons") << QStringList{"--separator", ";"}
+                                << QByteArray("file;Cost\na.wsa;310\n") << "";
+    QTest::newRow("tabs") << QStringList{"--separator", "tab"}
+                          << QByteArray("file\tCost\na.wsa\t310\n") << "";
+    QTest::newRow("semicolons read as commas")
+        << QStringList{} << QByteArray("file;Cost\na.wsa;310\n")
+        << "zarn-unit: units.csv line 1: the columns look separated by \";\", not by \",\"; give "
+           "--separator \";\".\n";
+    QTest::newRow("tabs read as commas")
+        << QStringList{} << QByteArray("file\tCost\na.wsa\t310\n")
+        << "zarn-unit: units.csv line 1: the columns look separated by tab, not by \",\"; give "
+           "--separator tab.\n";
+    QTest::newRow("commas read as semicolons")
+        << QStringList{"--separator", ";"} << QByteArray("file,Cost\na.wsa,310\n")
+        << "zarn-unit: units.csv line 1: the columns look separated by \",\", not by \";\"; leave "
+           "out --separator.\n";
+    QTest::newRow("no file column") << QStringList{} << QByteArray("name,Cost\na.wsa,310\n")
+                                    << "zarn-unit: units.csv line 1: the first column must be "
+                                       "\"file\", not \"name\".\n";
+}
+
+void TestZarnUnit::importTakesAnotherSeparator()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, err);
+    unit("a.wsa");
+    const Result result = run(QStringList{"import"} + options + QStringList{csv(text)});
+    QCOMPARE(result.err, err);
+    QCOMPARE(result.status, err.isEmpty() ? 0 : 1);
+    QCOMPARE(readFile(dir->filePath("a.wsa")),
+             err.isEmpty() ? withWord(fixture(), 22, 310) : fixture());
+
+    // export writes what import reads with the same separator.
+    if (err.isEmpty()) {
+        const Result exported = run(QStringList{"export"} + options + QStringList{"a.wsa"});
+        QCOMPARE(exported.status, 0);
+        const QString separator = options[1] == "tab" ? "\t" : options[1];
+        QVERIFY2(exported.out.startsWith("file" + separator + "Cost" + separator + "Attack"),
+                 qPrintable(exported.out));
+        QVERIFY2(exported.out.contains("\r\na.wsa" + separator + "310" + separator),
+                 qPrintable(exported.out));
+    }
 }
 
 void TestZarnUnit::importDryRunWritesNothing()
@@ -443,7 +674,17 @@ void TestZarnUnit::setWritesNothingWhenOneFileFails()
     Result result = run({"set", "a.wsa", "readonly.wsa", "Cost=1"});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err,
-             QStringLiteral("zarn-unit: Cannot write \"readonly.wsa\": The file is read-only.\n"));
+             QStringLiteral("zarn-unit: Cannot write \"readonly.wsa\": The file is read-only.\n"
+                            "zarn-unit: 1 of 2 files refused; no file was written.\n"));
+    QCOMPARE(readFile(dir->filePath("a.wsa")), fixture());
+
+    // Every file refused is reported, not only the first.
+    result = run({"set", "missing.wsa", "a.wsa", "readonly.wsa", "Cost=1"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+             QStringLiteral("zarn-unit: Cannot open \"missing.wsa\": No such file or directory.\n"
+                            "zarn-unit: Cannot write \"readonly.wsa\": The file is read-only.\n"
+                            "zarn-unit: 2 of 3 files refused; no file was written.\n"));
     QCOMPARE(readFile(dir->filePath("a.wsa")), fixture());
 
     result = run({"set", "a.wsa", "Cost=1", "Prerequisites+=Palce"});
@@ -469,20 +710,45 @@ void TestZarnUnit::setWritesEveryFileItChanges()
         QCOMPARE(readFile(dir->filePath(file)), withWord(fixture(), 22, 300));
 }
 
-void TestZarnUnit::aFileChangedSinceItWasReadIsNotWrittenOver()
+void TestZarnUnit::theSameFileUnderTwoNamesIsRefused_data()
 {
-    // One file under two names: once the first name is written, the second is no longer the
-    // file that was read, and its write would undo the first.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a symbolic link") << "symlink";
+    QTest::newRow("a hard link") << "hard link";
+    QTest::newRow("another spelling of the path") << "spelling";
+}
+
+void TestZarnUnit::theSameFileUnderTwoNamesIsRefused()
+{
+    // Written under both names, the second write would undo the first; the batch is refused.
+    QFETCH(QString, how);
     unit("a.wsa");
-    QCOMPARE(::link(QFile::encodeName(dir->filePath("a.wsa")).constData(),
-                    QFile::encodeName(dir->filePath("link.wsa")).constData()),
-             0);
-    const Result result = run({"set", "a.wsa", "link.wsa", "Cost=300"});
+    QDir(dir->path()).mkdir("sub");
+    const QByteArray target = QFile::encodeName(dir->filePath("a.wsa"));
+    const QByteArray link = QFile::encodeName(dir->filePath("link.wsa"));
+    QString other = "link.wsa";
+    if (how == "symlink")
+        QCOMPARE(::symlink("a.wsa", link.constData()), 0);
+    else if (how == "hard link")
+        QCOMPARE(::link(target.constData(), link.constData()), 0);
+    else
+        other = "sub/../a.wsa";
+
+    Result result = run({"import", csv("file,Cost\na.wsa,300\n" + other.toUtf8() + ",301\n")});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.err,
-             QStringLiteral("zarn-unit: Cannot write \"link.wsa\": The file changed on disk since "
-                            "it was read. 1 of 2 changed files were written before it.\n"));
-    QCOMPARE(readFile(dir->filePath("a.wsa")), withWord(fixture(), 22, 300));
+             QStringLiteral("zarn-unit: units.csv line 3: \"%1\" is the same file as \"a.wsa\" on "
+                            "line 2.\nzarn-unit: 1 problem in units.csv; no file was written.\n")
+                 .arg(other));
+    QCOMPARE(readFile(dir->filePath("a.wsa")), fixture());
+
+    result = run({"set", "a.wsa", other, "Cost=300"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+             QStringLiteral("zarn-unit: \"%1\" is the same file as \"a.wsa\".\n"
+                            "zarn-unit: 1 of 2 files refused; no file was written.\n")
+                 .arg(other));
+    QCOMPARE(readFile(dir->filePath("a.wsa")), fixture());
 }
 
 void TestZarnUnit::diffNamesFieldsAndOtherBytes()
@@ -500,9 +766,25 @@ void TestZarnUnit::diffNamesFieldsAndOtherBytes()
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out,
              QStringLiteral("Cost: 17991 | 300\n"
-                            "Prerequisites: Concrete, Light Factory, Windtrap, Outpost | "
-                            "Concrete, Light Factory, Outpost\n"
-                            "7 other bytes differ, at offsets 5, 28, 29, 96, 97, 98, 99\n"));
+                            "Prerequisites: Concrete;Light Factory;Windtrap;Outpost | "
+                            "Concrete;Light Factory;Outpost\n"
+                            "byte 5 (0x05): 35 | 00\n"
+                            "byte 28 (0x1c): 4c | 00\n"
+                            "byte 29 (0x1d), bits 3-7: f8 | 78\n"
+                            "tail: 4 bytes | 8 bytes\n"
+                            "bytes 96-99 (0x60-0x63): (none) | 4d 4f 52 45\n"));
+
+    // Runs of neighbouring bytes, within the opaque ranges and in a tail of the same length.
+    QByteArray c = fixture();
+    c[0] = 1, c[1] = 2, c[2] = 3; // opaque 0 to 2
+    c[15] = 0;                    // the last of the first opaque run; 16 is Health points
+    c[90] = 0, c[91] = 0;         // the record's last two bytes
+    c[93] = 'a', c[94] = 'i';     // "TaiL"
+    QCOMPARE(run({"diff", "a.wsa", unit("c.wsa", c)}).out,
+             QStringLiteral("bytes 0-2 (0x00-0x02): 30 31 32 | 01 02 03\n"
+                            "byte 15 (0x0f): 3f | 00\n"
+                            "bytes 90-91 (0x5a-0x5b): 8a 8b | 00 00\n"
+                            "bytes 93-94 (0x5d-0x5e): 41 49 | 61 69\n"));
 }
 
 QTEST_GUILESS_MAIN(TestZarnUnit)

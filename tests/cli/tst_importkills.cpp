@@ -1,0 +1,201 @@
+// Kills zarn-unit in the middle of an import over 50 files, 200 times: the slow part of the
+// tool's tests, apart so that the quick ones can run alone.
+
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Units = 50;
+
+QString unitName(int i)
+{
+    return QStringLiteral("unit%1.wsa").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+// Unit i with Cost c: a record of its own bytes, Cost at offset 22, and a tail.
+QByteArray unitBytes(int i, int cost)
+{
+    QByteArray bytes(92, char(i));
+    bytes[22] = char(cost >> 8);
+    bytes[23] = char(cost & 0xFF);
+    return bytes + "tail of " + unitName(i).toLatin1();
+}
+
+quint64 inodeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// Waits for the nth event of the kind in the folder; false if the watch saw no such event for
+// a minute, which only a hung child would cause.
+bool waitForEvent(int watch, uint32_t kind, int nth)
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    int seen = 0;
+    while (seen < nth) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) != 1)
+            return false;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & kind) != 0)
+                ++seen;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestImportKills : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aKilledImportLeavesEveryFileOldOrNewWhole();
+};
+
+void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
+{
+    // Each round imports a sheet that changes the Cost of all 50 units, from the costs the
+    // last round left to the next ones, and kills the tool on an event of its own: the nth
+    // staged copy appearing (a kill while staging) or the nth rename over a unit file (a kill
+    // while committing), n at random. The kill lands a little after the event, wherever the
+    // tool then is. Afterwards every unit file must hold its old bytes or its new ones, whole;
+    // anything else in the folder must be a hidden copy named after a unit file that holds the
+    // unit's new bytes complete; and running the same import again must finish the batch,
+    // name each copy left, and leave alone the files already written.
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                             ? QStringLiteral("/dev/shm")
+                             : QDir::tempPath();
+    QTemporaryDir dir(base + QStringLiteral("/importkills-XXXXXX"));
+    QVERIFY(dir.isValid());
+    for (int i = 0; i < Units; ++i)
+        writeFile(dir.filePath(unitName(i)), unitBytes(i, 1000));
+
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(
+                watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO)
+            >= 0);
+
+    const QRegularExpression copyName(QStringLiteral("^\\.(unit\\d\\d\\.wsa)\\.zarn-save-\\w{6}$"));
+    QRandomGenerator random(1717);
+    const int rounds = 200;
+    int killedStaging = 0;
+    int killedCommitting = 0;
+    int allOld = 0;
+    int mixed = 0;
+    int allNew = 0;
+    int copiesLeft = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const int oldCost = 1000 + round;
+        const int newCost = oldCost + 1;
+        QByteArray sheet = "file,Cost\n";
+        for (int i = 0; i < Units; ++i)
+            sheet += unitName(i).toLatin1() + "," + QByteArray::number(newCost) + "\n";
+        const QString csv = dir.filePath("sheet.csv");
+        writeFile(csv, sheet);
+
+        // Events from the last round's second run are past.
+        char drain[64 * 1024];
+        pollfd ready{watch, POLLIN, 0};
+        while (::poll(&ready, 1, 0) == 1 && ::read(watch, drain, sizeof drain) > 0) {
+        }
+
+        const bool whileStaging = round % 2 == 0;
+        const int nth = 1 + int(random.bounded(quint32(Units)));
+        QProcess child;
+        child.setWorkingDirectory(dir.path());
+        child.start(ZARN_UNIT, {"import", csv});
+        QVERIFY(child.waitForStarted(60000));
+        QVERIFY2(waitForEvent(watch, whileStaging ? IN_CREATE : IN_MOVED_TO, nth),
+                 "the import stopped before the event");
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(60000));
+        ++(whileStaging ? killedStaging : killedCommitting);
+
+        int olds = 0;
+        QList<quint64> inodes;
+        QList<bool> isNew;
+        for (int i = 0; i < Units; ++i) {
+            const QByteArray bytes = readFile(dir.filePath(unitName(i)));
+            const bool now = bytes == unitBytes(i, newCost);
+            QVERIFY2(now || bytes == unitBytes(i, oldCost),
+                     qPrintable(QStringLiteral("round %1: %2 is neither old nor new, %3 bytes")
+                                    .arg(round)
+                                    .arg(unitName(i))
+                                    .arg(bytes.size())));
+            olds += now ? 0 : 1;
+            isNew << now;
+            inodes << inodeOf(dir.filePath(unitName(i)));
+        }
+        ++(olds == Units ? allOld : olds == 0 ? allNew : mixed);
+
+        QStringList copies;
+        for (const QString &name :
+             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (copyName.match(name).hasMatch()) {
+                const int i = name.mid(5, 2).toInt();
+                QCOMPARE(readFile(dir.filePath(name)), unitBytes(i, newCost));
+                copies << name;
+                continue;
+            }
+            QVERIFY2((name.startsWith("unit") && name.endsWith(".wsa") && name.size() == 10)
+                         || name == "sheet.csv",
+                     qPrintable(name));
+        }
+        copiesLeft += int(copies.size());
+
+        // The same import again finishes the batch and names what the kill left.
+        QProcess again;
+        again.setWorkingDirectory(dir.path());
+        again.start(ZARN_UNIT, {"import", csv});
+        QVERIFY(again.waitForFinished(120000));
+        const QString err = QString::fromUtf8(again.readAllStandardError());
+        QCOMPARE(again.exitCode(), 0);
+        for (const QString &copy : copies) {
+            QVERIFY2(err.contains("\"" + copy + "\" is a copy that a save cut off"),
+                     qPrintable(err));
+            QVERIFY(QFile::remove(dir.filePath(copy)));
+        }
+        for (int i = 0; i < Units; ++i) {
+            QCOMPARE(readFile(dir.filePath(unitName(i))), unitBytes(i, newCost));
+            if (isNew[i]) // written before the kill, so not written again
+                QCOMPARE(inodeOf(dir.filePath(unitName(i))), inodes[i]);
+        }
+    }
+    ::close(watch);
+    qInfo("%d kills (%d while staging, %d while committing): %d left every file old, %d a mix "
+          "of old and new files, %d every file new; none torn; %d complete copies left and "
+          "reported",
+          rounds,
+          killedStaging,
+          killedCommitting,
+          allOld,
+          mixed,
+          allNew,
+          copiesLeft);
+}
+
+QTEST_GUILESS_MAIN(TestImportKills)
+#include "tst_importkills.moc"

@@ -489,7 +489,7 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
         // written.
         Problems problems;
         SameFiles sameFiles;
-        QList<Unit> units;
+        Batch batch;
         CsvRecord row;
         for (;;) {
             try {
@@ -531,13 +531,12 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
             if (!unit)
                 continue;
             unit->edited = edited;
-            const QString earlier = sameFiles.earlier(
-                *unit,
-                QStringLiteral("%1 on line %2").arg(QuotedText(ShownPath(path))).arg(row.line));
-            if (!earlier.isEmpty()) {
-                problems.add(at
-                             + QStringLiteral("%1 is the same file as %2.")
-                                   .arg(QuotedText(ShownPath(path)), earlier));
+            if (const SameFiles::Place *earlier = sameFiles.earlier(*unit, row.line)) {
+                problems.add(
+                    at
+                    + QStringLiteral("%1 is the same file as %2 on line %3.")
+                          .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path)))
+                          .arg(earlier->line));
                 continue;
             }
             if (unit->changed() && !dryRun) {
@@ -545,12 +544,16 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
                 if (!problem.isEmpty())
                     problems.add(at + problem);
             }
-            units << std::move(*unit);
+            batch.add(std::move(*unit));
         }
+        // Neither the sheet's text nor the files' identities are needed while the files are
+        // written.
+        reader.reset();
+        sameFiles = SameFiles();
         problems.throwIfAny(QStringLiteral("%1 in %2; no file was written.")
                                 .arg(counted(problems.count(), "problem", "problems"), shownCsv));
-        result.messages << LeftoverCopies(units);
-        WriteChanges(std::move(units), dryRun, result.out);
+        result.messages << LeftoverCopies(batch);
+        WriteChanges(std::move(batch), dryRun, result.out);
     });
 }
 
@@ -563,7 +566,7 @@ CommandResult SetCommand(const QStringList &arguments)
 
         Problems problems;
         SameFiles sameFiles;
-        QList<Unit> units;
+        Batch batch;
         qsizetype refused = 0;
         for (const QString &path : files) {
             const qsizetype before = problems.count();
@@ -576,26 +579,27 @@ CommandResult SetCommand(const QStringList &arguments)
                         problems.add(ShownPath(path) + QStringLiteral(": ") + error.message());
                     }
                 }
-                const QString earlier = sameFiles.earlier(unit, QuotedText(ShownPath(path)));
-                if (!earlier.isEmpty())
+                if (const SameFiles::Place *earlier = sameFiles.earlier(unit))
                     problems.add(QStringLiteral("%1 is the same file as %2.")
-                                     .arg(QuotedText(ShownPath(path)), earlier));
+                                     .arg(QuotedText(ShownPath(path)),
+                                          QuotedText(ShownPath(earlier->path))));
                 else if (unit.changed() && problems.count() == before) {
                     const QString problem = WriteProblem(path);
                     if (!problem.isEmpty())
                         problems.add(problem);
                 }
-                units << std::move(unit);
+                batch.add(std::move(unit));
             } catch (const Failure &failure) {
                 problems.add(failure.message);
             }
             refused += problems.count() > before ? 1 : 0;
         }
+        sameFiles = SameFiles();
         problems.throwIfAny(QStringLiteral("%1 of %2 refused; no file was written.")
                                 .arg(refused)
                                 .arg(counted(files.size(), "file", "files")));
-        result.messages << LeftoverCopies(units);
-        WriteChanges(std::move(units), false, result.out);
+        result.messages << LeftoverCopies(batch);
+        WriteChanges(std::move(batch), false, result.out);
     });
 }
 

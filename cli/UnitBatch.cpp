@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 QString Sentence(QString message)
@@ -50,11 +51,19 @@ Unit LoadUnit(const QString &path)
     }
 }
 
-QString SameFiles::earlier(const Unit &unit, const QString &place)
+const SameFiles::Place *SameFiles::earlier(const Unit &unit, int line)
 {
     const UnitFileIdentity &identity = unit.file.onDisk.identity;
-    const auto [seen, isNew] = placeOf.try_emplace({identity.device, identity.inode}, place);
-    return isNew ? QString() : seen->second;
+    const auto [seen, isNew]
+        = placeOf.try_emplace({identity.device, identity.inode}, Place{unit.path, line});
+    return isNew ? nullptr : &seen->second;
+}
+
+void Batch::add(Unit unit)
+{
+    ++files;
+    if (unit.changed())
+        changed.push_back(std::move(unit));
 }
 
 QStringList Captions()
@@ -87,12 +96,12 @@ QString WriteProblem(const QString &path)
     }
 }
 
-QStringList LeftoverCopies(const QList<Unit> &units)
+QStringList LeftoverCopies(const Batch &batch)
 {
     // One listing of each folder, however many of the units it holds; each unit file's name
     // beside the path it was given as.
     std::map<QString, std::map<QString, QString>> namesIn;
-    for (const Unit &unit : units) {
+    for (const Unit &unit : batch.changed) {
         const QFileInfo info(unit.path);
         namesIn[info.path()].try_emplace(info.fileName(), unit.path);
     }
@@ -121,12 +130,6 @@ QStringList LeftoverCopies(const QList<Unit> &units)
 
 namespace {
 
-struct StagedUnit
-{
-    QString path;
-    UnitSave save;
-};
-
 // "2 of 5 changed files were written (a.wsa, b.wsa)": up to ten names, then how many more.
 QString someNames(const QStringList &paths)
 {
@@ -139,21 +142,20 @@ QString someNames(const QStringList &paths)
 }
 
 QString commitFailure(const QString &reason,
-                      const std::vector<StagedUnit> &staged,
-                      const std::vector<std::size_t> &order,
+                      const std::vector<UnitSave> &staged,
                       std::size_t failedAt,
                       bool failedWasWritten)
 {
     QStringList written;
     QStringList notWritten;
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::size_t k = 0; k < staged.size(); ++k) {
         const bool done = k < failedAt || (k == failedAt && failedWasWritten);
-        (done ? written : notWritten) << staged[order[k]].path;
+        (done ? written : notWritten) << staged[k].path();
     }
     QString message = Sentence(reason) + QLatin1Char(' ');
     message += QStringLiteral("%1 of %2 changed files were written")
                    .arg(written.size())
-                   .arg(order.size());
+                   .arg(staged.size());
     if (!written.isEmpty())
         message += QStringLiteral(" (%1)").arg(someNames(written));
     message += QStringLiteral("; %1 %2 not (%3). Running the same command again writes the rest "
@@ -166,59 +168,48 @@ QString commitFailure(const QString &reason,
 
 } // namespace
 
-void WriteChanges(QList<Unit> units, bool dryRun, QByteArray &out)
+void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
 {
-    qsizetype changed = 0;
+    std::deque<Unit> &units = batch.changed;
     for (const Unit &unit : units) {
         const QString shown = ShownPath(unit.path);
         for (const QString &field : ChangedFields(unit.file.record, unit.edited))
             out += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
-        changed += unit.changed() ? 1 : 0;
     }
     if (dryRun) {
         out += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
-                   .arg(changed)
                    .arg(units.size())
+                   .arg(batch.files)
                    .toUtf8();
         return;
     }
 
     // Stage: every new file complete and synced beside its unit file, or, for a file written in
     // place, opened for writing. A failure here unwinds every staged copy.
-    std::vector<StagedUnit> staged;
-    staged.reserve(std::size_t(changed));
-    for (Unit &unit : units) {
-        if (!unit.changed())
-            continue;
+    std::vector<UnitSave> staged;
+    staged.reserve(units.size());
+    while (!units.empty()) {
+        const Unit &unit = units.front();
         try {
-            staged.push_back({unit.path,
-                              UnitSave(unit.path,
-                                       unit.edited,
-                                       unit.file.tail,
-                                       unit.file.onDisk,
-                                       DiskChange::Refuse)});
+            staged.emplace_back(
+                unit.path, unit.edited, unit.file.tail, unit.file.onDisk, DiskChange::Refuse);
         } catch (const RecordError &error) {
             staged.clear();
             throw Failure{Sentence(error.message()) + QStringLiteral(" No file was changed.")};
         }
-        unit = Unit{}; // the save holds what it needs
+        units.pop_front(); // the save holds what it needs, and the unit's memory is freed
     }
 
     // Commit: the renames first, which cannot run out of space, then the records in place.
-    std::vector<std::size_t> order;
-    for (bool inPlace : {false, true}) {
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            if (staged[i].save.inPlace() == inPlace)
-                order.push_back(i);
-        }
-    }
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    std::stable_partition(
+        staged.begin(), staged.end(), [](const UnitSave &save) { return !save.inPlace(); });
+    for (std::size_t k = 0; k < staged.size(); ++k) {
         UnitFileState onDisk; // its size stays -1 unless the file took the new bytes
         try {
-            staged[order[k]].save.commit(onDisk);
+            staged[k].commit(onDisk);
         } catch (const RecordError &error) {
             const QString message
-                = commitFailure(error.message(), staged, order, k, onDisk.identity.size >= 0);
+                = commitFailure(error.message(), staged, k, onDisk.identity.size >= 0);
             staged.clear();
             throw Failure{message};
         }

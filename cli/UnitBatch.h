@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -73,12 +74,29 @@ Unit LoadUnit(const QString &path);
 class SameFiles
 {
 public:
-    // The place (a CSV line, an argument) that already named the unit's file, or an empty
-    // string; the unit's own place is remembered otherwise.
-    QString earlier(const Unit &unit, const QString &place);
+    // Where a file was first named: its path as given and, in a CSV, the line (0 for none).
+    struct Place
+    {
+        QString path;
+        int line = 0;
+    };
+
+    // The place that already named the unit's file, or nullptr, when the unit's own place is
+    // remembered instead.
+    const Place *earlier(const Unit &unit, int line = 0);
 
 private:
-    std::map<std::pair<quint64, quint64>, QString> placeOf;
+    std::map<std::pair<quint64, quint64>, Place> placeOf;
+};
+
+// The units a command changes, in order, and how many files it read; those it read and left
+// unchanged are not kept, so that a pass over many files holds only what it writes.
+struct Batch
+{
+    std::deque<Unit> changed;
+    qsizetype files = 0;
+
+    void add(Unit unit);
 };
 
 // The captions of the columns, in window order.
@@ -92,11 +110,11 @@ QString WriteProblem(const QString &path);
 
 // Hidden copies that a save cut off by a kill or a power cut left beside the units' files, each
 // as a sentence saying where it is, so that a run after a kill says what it left.
-QStringList LeftoverCopies(const QList<Unit> &units);
+QStringList LeftoverCopies(const Batch &batch);
 
 // Says in out what changes in each unit and, unless dryRun, writes every unit that changes, all
 // or none: each new file is first staged whole beside its unit file; only when every one is
 // staged do the renames follow, then the records written in place. A failure while staging
 // removes what was staged and changes no file; one during the commit says which files were
 // written and which not.
-void WriteChanges(QList<Unit> units, bool dryRun, QByteArray &out);
+void WriteChanges(Batch batch, bool dryRun, QByteArray &out);

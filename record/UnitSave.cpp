@@ -60,8 +60,15 @@ using namespace SystemFile;
 namespace {
 
 // Where a save writes: through a symbolic link to the file it names, so that the link stays.
+// The file a save writes: through a symbolic link, the file it names; otherwise the path itself,
+// which spares a batch a walk of every folder on the way.
 QString resolvedTarget(const QString &path)
 {
+    struct stat link
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &link) == 0 && !S_ISLNK(link.st_mode))
+        return path;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
@@ -91,11 +98,11 @@ public:
     // from this user.
     bool create(const QString &target, mode_t mode)
     {
-        dir = QFileInfo(target).absolutePath();
-        base = QFileInfo(target).fileName();
 #ifdef O_TMPFILE
-        fd = Descriptor(
-            ::open(QFile::encodeName(dir).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        // The folder as the target names it: no walk up to the root.
+        fd = Descriptor(::open(QFile::encodeName(QFileInfo(target).path()).constData(),
+                               O_TMPFILE | O_RDWR | O_CLOEXEC,
+                               mode));
         if (fd.get() >= 0)
             return true;
         if (errno == EACCES || errno == EPERM || errno == EROFS)
@@ -104,7 +111,7 @@ public:
             fail("write", target, systemReason());
 #endif
         // No unnamed files here: a named one from the start.
-        name = freeName();
+        name = freeName(target);
         fd = Descriptor(::open(QFile::encodeName(name).constData(),
                                O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC,
                                mode));
@@ -127,7 +134,7 @@ public:
         if (name.isEmpty()) {
             const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd.get());
             for (int attempt = 0; attempt < 100 && name.isEmpty(); ++attempt) {
-                const QString candidate = freeName();
+                const QString candidate = freeName(target);
                 if (::linkat(AT_FDCWD,
                              proc.constData(),
                              AT_FDCWD,
@@ -172,17 +179,19 @@ public:
     NewFile &operator=(const NewFile &) = delete;
 
 private:
-    QString freeName() const
+    // A hidden name beside the target, as the target names its folder. Only the name is kept,
+    // since a batch holds thousands of staged files.
+    static QString freeName(const QString &target)
     {
         static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         QString suffix;
         for (int i = 0; i < 6; ++i)
             suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
-        return dir + QLatin1String("/.") + base + QLatin1String(StagedSaveMark) + suffix;
+        const QFileInfo info(target);
+        return info.path() + QLatin1String("/.") + info.fileName() + QLatin1String(StagedSaveMark)
+               + suffix;
     }
 
-    QString dir;
-    QString base; // the target's file name
     QString name;
     Descriptor fd;
 };
@@ -225,24 +234,21 @@ struct UnitSave::Staged
     std::optional<UnitFileState> expected;
     DiskChange onChange = DiskChange::Refuse;
     Descriptor old; // the file as it is now, open for reading, or for writing in place
-    struct stat oldStatus
-    {
-    };
     NewFile fresh;
     bool existed = true; // a file was there when the save was prepared
     bool inPlace = false;
 
-    void checkUnchanged(const QByteArray &onDisk) const
+    // Whether the file, as it stands (status) and holds (onDisk), is still the one read.
+    void checkUnchanged(const struct stat &status, const QByteArray &onDisk) const
     {
         if (!expected || onChange == DiskChange::WriteOver)
             return;
-        if (identityOf(oldStatus) != expected->identity
-            || !sameBytes(onDisk, expected->record, tail))
+        if (identityOf(status) != expected->identity || !sameBytes(onDisk, expected->record, tail))
             changedOnDisk(path);
     }
 
     void stageNewFile();
-    bool stageReplacement();
+    bool stageReplacement(const struct stat &oldStatus);
     void commitReplacement(UnitFileState &onDisk);
     void commitInPlace(UnitFileState &onDisk);
 };
@@ -273,13 +279,13 @@ UnitSave::UnitSave(const QString &path,
         return;
     }
     s.old = Descriptor(fd);
-    s.oldStatus = fileStatus(fd, path);
-    requireSaveTarget(path, s.oldStatus);
-    s.checkUnchanged(readAll(fd, path));
+    const struct stat status = fileStatus(fd, path);
+    requireSaveTarget(path, status);
+    s.checkUnchanged(status, readAll(fd, path));
 
     // A replacement would leave the other hard links with the old record, or take the file
     // from its owner; such files are written in place instead.
-    s.inPlace = s.oldStatus.st_nlink > 1 || !mayKeepOwner(s.oldStatus) || !s.stageReplacement();
+    s.inPlace = status.st_nlink > 1 || !mayKeepOwner(status) || !s.stageReplacement(status);
     if (s.inPlace) {
         s.fresh.discard();
         s.old = Descriptor(openRegularFile(s.target, O_RDWR, "write"));
@@ -299,7 +305,7 @@ void UnitSave::Staged::stageNewFile()
     fresh.finish(target);
 }
 
-bool UnitSave::Staged::stageReplacement()
+bool UnitSave::Staged::stageReplacement(const struct stat &oldStatus)
 {
     if (!fresh.create(target, 0600))
         return false; // the folder takes no new file: in place
@@ -340,8 +346,7 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
         if (now.get() < 0 ? errno != ENOENT || existed : !existed)
             changedOnDisk(path);
         if (now.get() >= 0) {
-            oldStatus = fileStatus(now.get(), path);
-            checkUnchanged(readAll(now.get(), path));
+            checkUnchanged(fileStatus(now.get(), path), readAll(now.get(), path));
         }
     }
     if (::rename(QFile::encodeName(fresh.path()).constData(), QFile::encodeName(target).constData())
@@ -355,7 +360,7 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
     };
     if (::stat(QFile::encodeName(target).constData(), &now) == 0)
         onDisk = {identityOf(now), record};
-    syncFolder(QFileInfo(target).absolutePath(), path);
+    syncFolder(QFileInfo(target).path(), path);
 }
 
 namespace {
@@ -378,8 +383,7 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
     const int fd = old.get();
     const struct stat now = fileStatus(fd, path);
     const QByteArray onDiskNow = readAll(fd, path);
-    oldStatus = now;
-    checkUnchanged(onDiskNow);
+    checkUnchanged(now, onDiskNow);
     const QByteArray bytes = savedBytes(record, tail);
     if (onDiskNow.size() == bytes.size() && onDiskNow.mid(UnitRecordSize) == tail) {
         // The tail is on disk already: one write of the record, which a kill or a full disk
@@ -481,6 +485,11 @@ DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const 
 }
 
 #endif
+
+const QString &UnitSave::path() const
+{
+    return staged->path;
+}
 
 UnitSave::~UnitSave() = default;
 UnitSave::UnitSave(UnitSave &&) noexcept = default;

@@ -74,6 +74,8 @@ public:
 
     // Whether the save keeps the file's inode and writes over its bytes.
     bool inPlace() const;
+    // The file, as the caller named it.
+    const QString &path() const;
 
     // Puts the new bytes in place. onDisk is updated as soon as the file holds them, so that it
     // is right even when a later step (a sync, a close) throws.

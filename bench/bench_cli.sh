@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # zarn-unit over many files against the floor that cat sets by reading the same files: export of
 # COUNT unit files (10,000 unless set), import of the CSV unchanged (every file read and checked,
-# none written), and import with every Cost changed (every file written). Each is timed RUNS times
-# (5 unless set); the medians and their ratios to cat's are printed. The files sit in a RAM-backed
-# folder where there is one, so that the disk's sync does not count.
+# none written), and import with every Cost changed (every file staged, then renamed). Each is
+# timed RUNS times (5 unless set); the medians and their ratios to cat's are printed. Then the
+# peak memory of an import of a MEMORY_ROWS-row sheet (100,000 unless set), unchanged and with
+# every file written, with GNU time. The files sit in a RAM-backed folder where there is one, so
+# that the disk's sync does not count.
 # Usage: bench_cli.sh ZARN_UNIT SAMPLE_FILE
 set -euo pipefail
 tool=$(realpath "$1")
@@ -53,3 +55,28 @@ floor=${median["cat (the floor)"]}
 for name in "export" "import, nothing changed" "import, every file written"; do
     printf '%-34s %10.2f times cat\n' "$name" "$(awk "BEGIN { print ${median[$name]} / $floor }")"
 done
+
+# Peak memory over many rows: the sheet is built from one exported row, the files with tee, 500
+# at a time, since that many names pass no command line.
+rows=${MEMORY_ROWS:-100000}
+mkdir many
+seq -f "many/u%06g.wsa" 1 "$rows" >many.list
+xargs -n 500 -a many.list sh -c 'tee "$@" <"$0" >/dev/null' "$sample"
+"$tool" export many/u000001.wsa >one.csv
+{
+    head -n 1 one.csv
+    awk -v row="$(tail -n 1 one.csv | cut -d, -f2- | tr -d '\r')" '{ printf "%s,%s\r\n", $0, row }' many.list
+} >many.csv
+sed 's/\.wsa,300,/.wsa,301,/' many.csv >many-up.csv
+peak() {
+    local name=$1
+    shift
+    local start
+    start=$(now)
+    /usr/bin/time -f '%M' -o peak.txt "$@" >/dev/null
+    printf '%-34s %7d MiB %10.1f s\n' "$name" "$(( $(cat peak.txt) / 1024 ))" \
+        "$(awk "BEGIN { print ($(now) - $start) / 1e9 }")"
+}
+echo "Peak memory, $rows rows:"
+peak "import, nothing changed" "$tool" import many.csv
+peak "import, every file written" "$tool" import many-up.csv

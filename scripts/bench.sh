@@ -6,7 +6,7 @@
 # microseconds and, with valgrind's callgrind, in instructions; and zarn-unit over many files.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox valgrind
+install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox valgrind time
 build_project "$BUILD"
 
 export QT_QPA_PLATFORM=offscreen

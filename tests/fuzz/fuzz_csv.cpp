@@ -1,5 +1,6 @@
-// The CSV reader, on any bytes: it never crashes or hangs, and what it reads, written back with
-// the CSV writer, reads again as the same cells.
+// The CSV reader, on any bytes and with each separator it takes (the first byte picks a comma,
+// a semicolon or a tab): it never crashes or hangs, and what it reads, written back with the CSV
+// writer and the same separator, reads again as the same cells.
 
 #include "cli/Csv.h"
 #include "record/RecordError.h"
@@ -20,10 +21,13 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size == 0)
+        return 0;
+    const char separator = ",;\t"[data[0] % 3];
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     QList<CsvRecord> records;
     try {
-        records = ReadCsv(bytes);
+        records = ReadCsv(bytes, separator);
     } catch (const RecordError &error) {
         if (!error.message().startsWith(QLatin1String("line ")) || !error.message().endsWith('.'))
             fault("a refusal that does not name its line");
@@ -35,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (record.line <= line || record.cells.isEmpty())
             fault("records out of line order, or empty");
         line = record.line;
-        written += CsvLine(record.cells);
+        written += CsvLine(record.cells, separator);
     }
     QList<CsvRecord> again;
     try {
-        again = ReadCsv(written);
+        again = ReadCsv(written, separator);
     } catch (const RecordError &) {
         fault("what the writer wrote does not read back");
     }

@@ -216,23 +216,33 @@ quint64 inodeOf(const char *path)
 void TestCommands::aBatchIsWrittenWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<int>("spared"); // calls the fault lets through first
+    QTest::addColumn<int>("spared");    // calls the fault lets through first
+    QTest::addColumn<bool>("cInPlace"); // c.wsa has a second hard link, so keeps its inode
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("a failed sync while staging the first file")
-        << "fsync" << 0 << QStringList{}
+        << "fsync" << 0 << false << QStringList{}
         << "Cannot write \"a.wsa\": Input/output error. No file was changed.";
     QTest::newRow("a failed sync while staging the second file")
-        << "fsync" << 1 << QStringList{}
+        << "fsync" << 1 << false << QStringList{}
         << "Cannot write \"b.wsa\": Input/output error. No file was changed.";
+    const QString secondOfThree
+        = "Cannot write \"b.wsa\": Input/output error. 1 of 3 changed files were written "
+          "(a.wsa); 2 were not (b.wsa, c.wsa). Running the same command again writes the rest "
+          "and leaves those written alone.";
     QTest::newRow("the second rename of three refused")
-        << "rename" << 1 << QStringList{"a.wsa"}
-        << "Cannot write \"b.wsa\": Input/output error. 1 of 3 changed files were written "
-           "(a.wsa); 2 were not (b.wsa, c.wsa). Running the same command again writes the rest "
+        << "rename" << 1 << false << QStringList{"a.wsa"} << secondOfThree;
+    // A file written in place comes after every rename, so a refused rename spares it too.
+    QTest::newRow("a rename refused before a record written in place")
+        << "rename" << 1 << true << QStringList{"a.wsa"} << secondOfThree;
+    QTest::newRow("the record written in place refused, after the renames")
+        << "pwrite" << 2 << true << QStringList{"a.wsa", "b.wsa"}
+        << "Cannot write \"c.wsa\": Input/output error. 2 of 3 changed files were written "
+           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again writes the rest "
            "and leaves those written alone.";
     QTest::newRow("the last rename refused")
-        << "rename" << 2 << QStringList{"a.wsa", "b.wsa"}
+        << "rename" << 2 << false << QStringList{"a.wsa", "b.wsa"}
         << "Cannot write \"c.wsa\": Input/output error. 2 of 3 changed files were written "
            "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again writes the rest "
            "and leaves those written alone.";
@@ -242,9 +252,12 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
 {
     QFETCH(QString, fault);
     QFETCH(int, spared);
+    QFETCH(bool, cInPlace);
     QFETCH(QStringList, written);
     QFETCH(QString, message);
     writeFile("c.wsa", fixture());
+    if (cInPlace)
+        QCOMPARE(::link("c.wsa", "c-link.wsa"), 0);
     writeFile("units.csv", "file,Cost\na.wsa,1\nb.wsa,2\nc.wsa,3\n");
     const QStringList names{"a.wsa", "b.wsa", "c.wsa"};
     const QList<QByteArray> before{readFile("a.wsa"), readFile("b.wsa"), readFile("c.wsa")};
@@ -258,8 +271,9 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     CommandResult result;
     {
         FaultInjection::sparedCalls = spared;
-        FaultInjection::Fault failing(fault == "fsync" ? FaultInjection::failFsync
-                                                       : FaultInjection::failRename);
+        FaultInjection::Fault failing(fault == "fsync"    ? FaultInjection::failFsync
+                                      : fault == "pwrite" ? FaultInjection::failPwrite
+                                                          : FaultInjection::failRename);
         result = ImportCommand("units.csv", false);
     }
     FaultInjection::sparedCalls = 0;
@@ -268,8 +282,10 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     for (int n = 0; n < 3; ++n)
         QCOMPARE(readFile(names[n]), written.contains(names[n]) ? after(n) : before[n]);
     // Nothing staged is left behind.
-    QCOMPARE(QDir(".").entryList(QDir::Files | QDir::Hidden, QDir::Name),
-             (QStringList{"a.wsa", "b.wsa", "c.wsa", "units.csv"}));
+    QStringList expected{"a.wsa", "b.wsa", "c.wsa", "units.csv"};
+    if (cInPlace)
+        expected.insert(2, "c-link.wsa");
+    QCOMPARE(QDir(".").entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 
     // The same import again finishes the batch, and leaves alone what was written.
     QList<quint64> inodes;
@@ -281,7 +297,8 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     QByteArray said;
     for (int n = 0; n < 3; ++n) {
         QCOMPARE(readFile(names[n]), after(n));
-        QCOMPARE(inodeOf(qPrintable(names[n])) == inodes[n], written.contains(names[n]));
+        const bool keptInode = written.contains(names[n]) || (n == 2 && cInPlace);
+        QCOMPARE(inodeOf(qPrintable(names[n])) == inodes[n], keptInode);
         if (!written.contains(names[n]))
             said += names[n].toUtf8() + ": Cost: 300 -> " + QByteArray::number(n + 1) + "\n";
     }

@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ZarnUnit.h"
+#include "support/ChildProcess.h"
 #include "support/FaultInjection.h"
 #include "support/TestFiles.h"
 
@@ -93,6 +94,7 @@ private slots:
     void aBatchIsWrittenWholeOrNotAtAll_data();
     void aBatchIsWrittenWholeOrNotAtAll();
     void aCopyLeftByACutOffSaveIsReported();
+    void anOrdinaryUsersBatch();
     void helpComesFromTheTable();
     void manPageAndReadmeAgreeWithTheTable();
 
@@ -317,6 +319,61 @@ void TestCommands::aCopyLeftByACutOffSaveIsReported()
                          "finished left beside \"a.wsa\"; the unit file is whole, and the copy "
                          "may be deleted."});
     QCOMPARE(readFile(".a.wsa.zarn-save-Ab12Cd"), fixture()); // said, not removed
+}
+
+void TestCommands::anOrdinaryUsersBatch()
+{
+    if (!runningAsRoot())
+        QSKIP("files of two owners and a folder closed to the user need root to set up");
+    // As uid 65534: a.wsa in a folder of the user's own is replaced; b.wsa, the user's file in
+    // root's folder, which takes no new file from the user, is written in place; c.wsa, root's
+    // file, may not be written, and one row naming it stops the whole batch.
+    QVERIFY(QDir().mkdir("mine") && QDir().mkdir("locked"));
+    writeFile("mine/a.wsa", fixture());
+    writeFile("locked/b.wsa", fixture());
+    writeFile("mine/c.wsa", fixture());
+    for (const char *path : {".", "locked", "mine/c.wsa"})
+        QCOMPARE(::chmod(path, 0755), 0);
+    for (const char *path : {"mine", "mine/a.wsa", "locked/b.wsa"})
+        QCOMPARE(::chown(path, NobodyId, NobodyId), 0);
+    QCOMPARE(::chmod("mine/c.wsa", 0644), 0);
+    writeFile("all.csv", "file,Cost\nmine/a.wsa,7\nlocked/b.wsa,8\nmine/c.wsa,9\n");
+    writeFile("two.csv", "file,Cost\nmine/a.wsa,7\nlocked/b.wsa,8\n");
+    for (const char *path : {"all.csv", "two.csv"})
+        QCOMPARE(::chmod(path, 0644), 0);
+    const quint64 inodeA = inodeOf("mine/a.wsa");
+    const quint64 inodeB = inodeOf("locked/b.wsa");
+    const auto import = [](const char *csv) {
+        return runInChild(true, 022, [csv] {
+            const CommandResult result = ImportCommand(QString::fromLatin1(csv), false);
+            return QString::number(result.status) + '|' + result.messages.join('|');
+        });
+    };
+
+    QCOMPARE(import("all.csv"),
+             QStringLiteral("1|all.csv line 4: Cannot write \"mine/c.wsa\": Permission denied."
+                            "|1 problem in all.csv; no file was written."));
+    for (const char *path : {"mine/a.wsa", "locked/b.wsa", "mine/c.wsa"})
+        QCOMPARE(readFile(path), fixture());
+
+    QCOMPARE(import("two.csv"), QStringLiteral("0|"));
+    QByteArray a = fixture();
+    a[22] = 0, a[23] = 7;
+    QByteArray b = fixture();
+    b[22] = 0, b[23] = 8;
+    QCOMPARE(readFile("mine/a.wsa"), a);
+    QCOMPARE(readFile("locked/b.wsa"), b);
+    QVERIFY(inodeOf("mine/a.wsa") != inodeA);  // replaced
+    QCOMPARE(inodeOf("locked/b.wsa"), inodeB); // written in place
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat("mine/a.wsa", &st), 0);
+    QCOMPARE(st.st_uid, NobodyId);
+    QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    QCOMPARE(QDir("locked").entryList(QDir::Files | QDir::Hidden), QStringList{"b.wsa"});
+    QCOMPARE(QDir("mine").entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"a.wsa", "c.wsa"}));
 }
 
 void TestCommands::helpComesFromTheTable()

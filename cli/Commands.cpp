@@ -256,6 +256,83 @@ QList<const UnitColumn *> columnsOf(const CsvRecord &header, const QString &at, 
     return columns;
 }
 
+// The checks of an import's rows: each row's cells and file, every mistake kept, and the units
+// that change.
+struct SheetCheck
+{
+    const QString &shownCsv;
+    const CsvRecord &header;
+    const QList<const UnitColumn *> &columns;
+    bool dryRun;
+    Problems problems;
+    SameFiles sameFiles;
+    Batch batch;
+
+    // Where a message points: "units.csv line 3: ".
+    static QString at(const QString &shownCsv, int line)
+    {
+        return QStringLiteral("%1 line %2: ").arg(shownCsv).arg(line);
+    }
+
+    void checkRow(const CsvRecord &row)
+    {
+        const QString where = at(shownCsv, row.line);
+        if (row.cells.size() != header.cells.size()) {
+            problems.add(where
+                         + QStringLiteral("the row has %1, but line %2 names %3.")
+                               .arg(counted(row.cells.size(), "cell", "cells"))
+                               .arg(header.line)
+                               .arg(counted(header.cells.size(), "column", "columns")));
+            return;
+        }
+        std::optional<Unit> unit = loadedWithCells(row, where);
+        if (!unit)
+            return;
+        const QString &path = row.cells[0];
+        if (const SameFiles::Place *earlier = sameFiles.earlier(*unit, row.line)) {
+            problems.add(
+                where
+                + QStringLiteral("%1 is the same file as %2 on line %3.")
+                      .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path)))
+                      .arg(earlier->line));
+            return;
+        }
+        if (unit->changed() && !dryRun) {
+            const QString problem = WriteProblem(path);
+            if (!problem.isEmpty())
+                problems.add(where + problem);
+        }
+        batch.add(std::move(*unit));
+    }
+
+    // The row's file with its cells stored, or none when it cannot be read. The cells are
+    // checked even then.
+    std::optional<Unit> loadedWithCells(const CsvRecord &row, const QString &where)
+    {
+        const QString &path = row.cells[0];
+        std::optional<Unit> unit;
+        try {
+            unit = LoadUnit(path);
+        } catch (const Failure &failure) {
+            problems.add(where + failure.message);
+        }
+        UnitRecordBytes edited = unit ? unit->edited : UnitRecordBytes{};
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            try {
+                StoreText(*columns[c], row.cells[c + 1], edited);
+            } catch (const RecordError &error) {
+                problems.add(
+                    where
+                    + QStringLiteral("column \"%1\" of %2: %3")
+                          .arg(columns[c]->caption, QuotedText(ShownPath(path)), error.message()));
+            }
+        }
+        if (unit)
+            unit->edited = edited;
+        return unit;
+    }
+};
+
 // ---- set -----------------------------------------------------------------------------------
 
 struct Assignment
@@ -313,6 +390,38 @@ void splitSetArguments(const QStringList &arguments,
         throw UsageError{QStringLiteral("set needs at least one FILE and one FIELD=VALUE.")};
 }
 
+// The file with the assignments made, or none when it is refused, each reason in problems.
+std::optional<Unit> assigned(const QString &path,
+                             const QList<Assignment> &assignments,
+                             Problems &problems,
+                             SameFiles &sameFiles)
+{
+    const qsizetype before = problems.count();
+    std::optional<Unit> unit;
+    try {
+        unit = LoadUnit(path);
+    } catch (const Failure &failure) {
+        problems.add(failure.message);
+        return std::nullopt;
+    }
+    for (const Assignment &assignment : assignments) {
+        try {
+            assignment.applyTo(unit->edited);
+        } catch (const RecordError &error) {
+            problems.add(ShownPath(path) + QStringLiteral(": ") + error.message());
+        }
+    }
+    if (const SameFiles::Place *earlier = sameFiles.earlier(*unit)) {
+        problems.add(QStringLiteral("%1 is the same file as %2.")
+                         .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path))));
+    } else if (unit->changed() && problems.count() == before) {
+        const QString problem = WriteProblem(path);
+        if (!problem.isEmpty())
+            problems.add(problem);
+    }
+    return problems.count() == before ? unit : std::nullopt;
+}
+
 // ---- diff ----------------------------------------------------------------------------------
 
 // "bytes 26-27 (0x1a-0x1b): 00 00 | 12 34", or "(none)" for bytes one file does not have.
@@ -338,6 +447,26 @@ QString byteRunLine(qsizetype first, qsizetype last, const QByteArray &a, const 
     return QStringLiteral("%1: %2 | %3").arg(where, side(a), side(b));
 }
 
+// Each run of neighbouring bytes from first up to end that differ between x and y, as a line. A
+// run stops where the shorter of the two ends, so that each side is bytes or none.
+void addDifferingRuns(
+    const QByteArray &x, const QByteArray &y, qsizetype first, qsizetype end, QStringList &lines)
+{
+    const auto differs = [&](qsizetype i) {
+        return i >= x.size() || i >= y.size() || x[i] != y[i];
+    };
+    const qsizetype shorter = std::min(x.size(), y.size());
+    for (qsizetype i = first; i < end; ++i) {
+        if (!differs(i))
+            continue;
+        qsizetype last = i;
+        while (last + 1 < end && differs(last + 1) && (last + 1 < shorter) == (i < shorter))
+            ++last;
+        lines << byteRunLine(i, last, x, y);
+        i = last;
+    }
+}
+
 // The differing bytes that no field shows, as runs of neighbours: the opaque ranges of the
 // record, the unused bits of byte 29, and the tail, each with both files' values in hex.
 QStringList otherDifferences(const Unit &a, const Unit &b)
@@ -345,32 +474,22 @@ QStringList otherDifferences(const Unit &a, const Unit &b)
     QStringList lines;
     const QByteArray x = recordView(a.file.record).toByteArray() + a.file.tail;
     const QByteArray y = recordView(b.file.record).toByteArray() + b.file.tail;
-    const auto differs = [&](qsizetype i) {
-        return i >= x.size() || i >= y.size() || x[i] != y[i];
-    };
     for (const ByteRange &range : RecordLayout()) {
         if (!range.field.isEmpty())
             continue;
-        if (range.mask != 0xFF) {
-            const auto i = qsizetype(range.first);
-            const uchar u = uchar(x[i]) & range.mask;
-            const uchar v = uchar(y[i]) & range.mask;
-            if (u != v)
-                lines << QStringLiteral("byte %1 (0x%2), bits 3-7: %3 | %4")
-                             .arg(i)
-                             .arg(i, 2, 16, QLatin1Char('0'))
-                             .arg(u, 2, 16, QLatin1Char('0'))
-                             .arg(v, 2, 16, QLatin1Char('0'));
+        const auto i = qsizetype(range.first);
+        if (range.mask == 0xFF) {
+            addDifferingRuns(x, y, i, qsizetype(range.last) + 1, lines);
             continue;
         }
-        for (auto i = qsizetype(range.first); i <= qsizetype(range.last); ++i) {
-            if (!differs(i))
-                continue;
-            qsizetype last = i;
-            while (last < qsizetype(range.last) && differs(last + 1))
-                ++last;
-            lines << byteRunLine(i, last, x, y);
-            i = last;
+        const uchar u = uchar(x[i]) & range.mask;
+        const uchar v = uchar(y[i]) & range.mask;
+        if (u != v) {
+            lines << QStringLiteral("byte %1 (0x%2), bits 3-7: %3 | %4")
+                         .arg(i)
+                         .arg(i, 2, 16, QLatin1Char('0'))
+                         .arg(u, 2, 16, QLatin1Char('0'))
+                         .arg(v, 2, 16, QLatin1Char('0'));
         }
     }
     const QByteArray &s = a.file.tail;
@@ -378,18 +497,7 @@ QStringList otherDifferences(const Unit &a, const Unit &b)
     if (s.size() != t.size())
         lines << QStringLiteral("tail: %1 | %2")
                      .arg(counted(s.size(), "byte", "bytes"), counted(t.size(), "byte", "bytes"));
-    const qsizetype end = std::max(x.size(), y.size());
-    const qsizetype shorter = std::min(x.size(), y.size());
-    for (auto i = qsizetype(UnitRecordSize); i < end; ++i) {
-        if (!differs(i))
-            continue;
-        qsizetype last = i;
-        // A run stops where the shorter file ends, so that each side is bytes or none.
-        while (last + 1 < end && differs(last + 1) && (last + 1 < shorter) == (i < shorter))
-            ++last;
-        lines << byteRunLine(i, last, x, y);
-        i = last;
-    }
+    addDifferingRuns(x, y, qsizetype(UnitRecordSize), std::max(x.size(), y.size()), lines);
     return lines;
 }
 
@@ -471,9 +579,6 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
 {
     return run([&](CommandResult &result) {
         const QString shownCsv = ShownPath(csvFile);
-        const auto lineOf = [&](int line) {
-            return QStringLiteral("%1 line %2: ").arg(shownCsv).arg(line);
-        };
         std::optional<CsvReader> reader;
         try {
             reader.emplace(readCsvBytes(csvFile), separator);
@@ -483,77 +588,32 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
         CsvRecord header;
         if (!reader->next(header))
             throw Failure{shownCsv + QStringLiteral(" is empty; line 1 must name the columns.")};
-        const QList<const UnitColumn *> columns = columnsOf(header, lineOf(header.line), separator);
+        const QList<const UnitColumn *> columns
+            = columnsOf(header, SheetCheck::at(shownCsv, header.line), separator);
 
         // Every row, cell and file is checked, and every mistake found, before anything is
         // written.
-        Problems problems;
-        SameFiles sameFiles;
-        Batch batch;
+        SheetCheck check{shownCsv, header, columns, dryRun};
         CsvRecord row;
         for (;;) {
             try {
                 if (!reader->next(row))
                     break;
             } catch (const RecordError &error) {
-                problems.add(shownCsv + QLatin1Char(' ') + error.message());
+                check.problems.add(shownCsv + QLatin1Char(' ') + error.message());
                 break; // past a broken quote, the cells cannot be told apart
             }
-            const QString at = lineOf(row.line);
-            if (row.cells.size() != header.cells.size()) {
-                problems.add(at
-                             + QStringLiteral("the row has %1, but line %2 names %3.")
-                                   .arg(counted(row.cells.size(), "cell", "cells"))
-                                   .arg(header.line)
-                                   .arg(counted(header.cells.size(), "column", "columns")));
-                continue;
-            }
-            const QString &path = row.cells[0];
-            std::optional<Unit> unit;
-            try {
-                unit = LoadUnit(path);
-            } catch (const Failure &failure) {
-                problems.add(at + failure.message);
-            }
-            // The cells are checked even for a file that could not be read.
-            UnitRecordBytes edited = unit ? unit->edited : UnitRecordBytes{};
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                try {
-                    StoreText(*columns[c], row.cells[c + 1], edited);
-                } catch (const RecordError &error) {
-                    problems.add(at
-                                 + QStringLiteral("column \"%1\" of %2: %3")
-                                       .arg(columns[c]->caption,
-                                            QuotedText(ShownPath(path)),
-                                            error.message()));
-                }
-            }
-            if (!unit)
-                continue;
-            unit->edited = edited;
-            if (const SameFiles::Place *earlier = sameFiles.earlier(*unit, row.line)) {
-                problems.add(
-                    at
-                    + QStringLiteral("%1 is the same file as %2 on line %3.")
-                          .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path)))
-                          .arg(earlier->line));
-                continue;
-            }
-            if (unit->changed() && !dryRun) {
-                const QString problem = WriteProblem(path);
-                if (!problem.isEmpty())
-                    problems.add(at + problem);
-            }
-            batch.add(std::move(*unit));
+            check.checkRow(row);
         }
         // Neither the sheet's text nor the files' identities are needed while the files are
         // written.
         reader.reset();
-        sameFiles = SameFiles();
-        problems.throwIfAny(QStringLiteral("%1 in %2; no file was written.")
-                                .arg(counted(problems.count(), "problem", "problems"), shownCsv));
-        result.messages << LeftoverCopies(batch);
-        WriteChanges(std::move(batch), dryRun, result.out);
+        check.sameFiles = SameFiles();
+        check.problems.throwIfAny(
+            QStringLiteral("%1 in %2; no file was written.")
+                .arg(counted(check.problems.count(), "problem", "problems"), shownCsv));
+        result.messages << LeftoverCopies(check.batch);
+        WriteChanges(std::move(check.batch), dryRun, result.out);
     });
 }
 
@@ -570,28 +630,8 @@ CommandResult SetCommand(const QStringList &arguments)
         qsizetype refused = 0;
         for (const QString &path : files) {
             const qsizetype before = problems.count();
-            try {
-                Unit unit = LoadUnit(path);
-                for (const Assignment &assignment : assignments) {
-                    try {
-                        assignment.applyTo(unit.edited);
-                    } catch (const RecordError &error) {
-                        problems.add(ShownPath(path) + QStringLiteral(": ") + error.message());
-                    }
-                }
-                if (const SameFiles::Place *earlier = sameFiles.earlier(unit))
-                    problems.add(QStringLiteral("%1 is the same file as %2.")
-                                     .arg(QuotedText(ShownPath(path)),
-                                          QuotedText(ShownPath(earlier->path))));
-                else if (unit.changed() && problems.count() == before) {
-                    const QString problem = WriteProblem(path);
-                    if (!problem.isEmpty())
-                        problems.add(problem);
-                }
-                batch.add(std::move(unit));
-            } catch (const Failure &failure) {
-                problems.add(failure.message);
-            }
+            if (std::optional<Unit> unit = assigned(path, assignments, problems, sameFiles))
+                batch.add(std::move(*unit));
             refused += problems.count() > before ? 1 : 0;
         }
         sameFiles = SameFiles();

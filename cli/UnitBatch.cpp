@@ -168,24 +168,13 @@ QString commitFailure(const QString &reason,
 
 } // namespace
 
-void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
-{
-    std::deque<Unit> &units = batch.changed;
-    for (const Unit &unit : units) {
-        const QString shown = ShownPath(unit.path);
-        for (const QString &field : ChangedFields(unit.file.record, unit.edited))
-            out += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
-    }
-    if (dryRun) {
-        out += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
-                   .arg(units.size())
-                   .arg(batch.files)
-                   .toUtf8();
-        return;
-    }
+namespace {
 
-    // Stage: every new file complete and synced beside its unit file, or, for a file written in
-    // place, opened for writing. A failure here unwinds every staged copy.
+// Every new file complete and synced beside its unit file, or, for a file written in place,
+// opened for writing; each unit is freed as its save is staged. A failure unwinds every staged
+// copy.
+std::vector<UnitSave> stageAll(std::deque<Unit> &units)
+{
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     while (!units.empty()) {
@@ -197,10 +186,14 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
             staged.clear();
             throw Failure{Sentence(error.message()) + QStringLiteral(" No file was changed.")};
         }
-        units.pop_front(); // the save holds what it needs, and the unit's memory is freed
+        units.pop_front();
     }
+    return staged;
+}
 
-    // Commit: the renames first, which cannot run out of space, then the records in place.
+// The renames first, which cannot run out of space, then the records in place.
+void commitAll(std::vector<UnitSave> &staged)
+{
     std::stable_partition(
         staged.begin(), staged.end(), [](const UnitSave &save) { return !save.inPlace(); });
     for (std::size_t k = 0; k < staged.size(); ++k) {
@@ -214,4 +207,24 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
             throw Failure{message};
         }
     }
+}
+
+} // namespace
+
+void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
+{
+    for (const Unit &unit : batch.changed) {
+        const QString shown = ShownPath(unit.path);
+        for (const QString &field : ChangedFields(unit.file.record, unit.edited))
+            out += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
+    }
+    if (dryRun) {
+        out += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
+                   .arg(batch.changed.size())
+                   .arg(batch.files)
+                   .toUtf8();
+        return;
+    }
+    std::vector<UnitSave> staged = stageAll(batch.changed);
+    commitAll(staged);
 }

@@ -225,43 +225,47 @@ void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record
     CollectPrerequisites(marks, record);
 }
 
+namespace {
+
+// Each column's place in the record, in order of offset.
+QList<ByteRange> columnRanges()
+{
+    QList<ByteRange> fields;
+    for (const UnitColumn &column : UnitColumns()) {
+        RecordField first{};
+        RecordField last{};
+        switch (column.kind) {
+        case ColumnKind::Number:
+            first = last = NumberBoxes[column.box].field;
+            break;
+        case ColumnKind::List:
+        case ColumnKind::Movement:
+            first = last = column.list->field;
+            break;
+        case ColumnKind::Prerequisites:
+            first = Field::PrerequisitesHigh;
+            last = Field::PrerequisitesLow;
+            break;
+        case ColumnKind::Icon:
+            first = last = Field::IconCode;
+            break;
+        }
+        fields.append({first.offset, last.end() - 1, column.caption, 0xFF});
+    }
+    std::sort(fields.begin(), fields.end(), [](const ByteRange &a, const ByteRange &b) {
+        return a.first < b.first;
+    });
+    return fields;
+}
+
+} // namespace
+
 const QList<ByteRange> &RecordLayout()
 {
     static const QList<ByteRange> layout = [] {
-        // Each column's place in the record.
-        QList<ByteRange> fields;
-        for (const UnitColumn &column : UnitColumns()) {
-            switch (column.kind) {
-            case ColumnKind::Number: {
-                const RecordField &f = NumberBoxes[column.box].field;
-                fields.append({f.offset, f.end() - 1, column.caption, 0xFF});
-                break;
-            }
-            case ColumnKind::List:
-            case ColumnKind::Movement:
-                fields.append({column.list->field.offset,
-                               column.list->field.end() - 1,
-                               column.caption,
-                               0xFF});
-                break;
-            case ColumnKind::Prerequisites:
-                fields.append({Field::PrerequisitesHigh.offset,
-                               Field::PrerequisitesLow.offset,
-                               column.caption,
-                               0xFF});
-                break;
-            case ColumnKind::Icon:
-                fields.append(
-                    {Field::IconCode.offset, Field::IconCode.end() - 1, column.caption, 0xFF});
-                break;
-            }
-        }
-        std::sort(fields.begin(), fields.end(), [](const ByteRange &a, const ByteRange &b) {
-            return a.first < b.first;
-        });
         QList<ByteRange> all;
         std::size_t next = 0;
-        for (const ByteRange &field : fields) {
+        for (const ByteRange &field : columnRanges()) {
             if (field.first > next)
                 all.append({next, field.first - 1, QString(), 0xFF});
             all.append(field);

@@ -593,7 +593,7 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
 
         // Every row, cell and file is checked, and every mistake found, before anything is
         // written.
-        SheetCheck check{shownCsv, header, columns, dryRun};
+        SheetCheck check{shownCsv, header, columns, dryRun, {}, {}, {}};
         CsvRecord row;
         for (;;) {
             try {

@@ -50,11 +50,6 @@ QString hexBytes(QByteArrayView bytes)
     return QString::fromLatin1(bytes.toByteArray().toHex(' '));
 }
 
-QByteArrayView recordView(const UnitRecordBytes &record)
-{
-    return QByteArrayView(reinterpret_cast<const char *>(record.data()), qsizetype(record.size()));
-}
-
 // "26-28", or "33" for one byte.
 QString offsets(std::size_t first, std::size_t last)
 {
@@ -98,7 +93,7 @@ QJsonObject unitObject(const Unit &unit, bool allTail)
             continue;
         QJsonObject run{{QStringLiteral("offset"), int(range.first)},
                         {QStringLiteral("bytes"),
-                         QString::fromLatin1(recordView(record)
+                         QString::fromLatin1(RecordAsBytes(record)
                                                  .sliced(qsizetype(range.first),
                                                          qsizetype(range.last - range.first + 1))
                                                  .toByteArray()
@@ -125,18 +120,6 @@ QString unitText(const Unit &unit)
     return text;
 }
 
-// One row of a dump: the file offset in hex, sixteen bytes, a gap after the eighth.
-QString dumpRow(qsizetype offset, QByteArrayView bytes)
-{
-    QString row = QStringLiteral("  %1 ").arg(offset, 4, 16, QLatin1Char('0'));
-    for (qsizetype i = 0; i < 16; ++i) {
-        row += i == 8 ? QStringLiteral("  ") : QStringLiteral(" ");
-        row += i < bytes.size() ? QStringLiteral("%1").arg(uchar(bytes[i]), 2, 16, QLatin1Char('0'))
-                                : QStringLiteral("  ");
-    }
-    return row;
-}
-
 // What the bytes first to first + 15 of the record hold: "Cost 22-23, opaque 26-28".
 QString rowFields(std::size_t first)
 {
@@ -159,33 +142,40 @@ QString rowFields(std::size_t first)
     return parts.join(QLatin1String(", "));
 }
 
+// The bytes as rows of a dump from the file offset base: the offset in hex, then up to sixteen
+// bytes with a gap after the eighth. With fields, each row is padded to full width and followed
+// by what the record's bytes in it hold.
+QString dumpRows(QByteArrayView bytes, qsizetype base, bool fields)
+{
+    constexpr qsizetype FullRow = 56; // "  0000 ", then 16 bytes of " xx" and one more space
+    QString text;
+    for (qsizetype row = 0; row < bytes.size(); row += 16) {
+        QString line = QStringLiteral("  %1 ").arg(base + row, 4, 16, QLatin1Char('0'));
+        for (qsizetype i = row; i < std::min(row + 16, bytes.size()); ++i) {
+            line += QLatin1String(i - row == 8 ? "  " : " ")
+                    + QStringLiteral("%1").arg(uchar(bytes[i]), 2, 16, QLatin1Char('0'));
+        }
+        if (fields)
+            line = line.leftJustified(FullRow) + QStringLiteral("  ") + rowFields(std::size_t(row));
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
 QString unitDump(const Unit &unit, bool allTail)
 {
-    QString text
-        = ShownPath(unit.path) + QStringLiteral("\nrecord, %1 bytes:\n").arg(UnitRecordSize);
-    const QByteArrayView record = recordView(unit.file.record);
-    for (std::size_t row = 0; row < UnitRecordSize; row += 16) {
-        const QByteArrayView bytes
-            = record.sliced(qsizetype(row))
-                  .first(std::min<qsizetype>(16, qsizetype(UnitRecordSize - row)));
-        text += dumpRow(qsizetype(row), bytes) + QStringLiteral("  ") + rowFields(row)
-                + QLatin1Char('\n');
-    }
     const QByteArray &tail = unit.file.tail;
     const QByteArray shown = shownTail(tail, allTail);
-    text += QStringLiteral("tail, %1:\n").arg(counted(tail.size(), "byte", "bytes"));
-    for (qsizetype row = 0; row < shown.size(); row += 16)
-        text += dumpRow(qsizetype(UnitRecordSize) + row,
-                        QByteArrayView(shown).sliced(row).first(
-                            std::min<qsizetype>(16, shown.size() - row)))
-                    .trimmed()
-                    .prepend(QStringLiteral("  "))
-                + QLatin1Char('\n');
-    if (shown.size() < tail.size())
+    QString text = ShownPath(unit.path)
+                   + QStringLiteral("\nrecord, %1 bytes:\n").arg(UnitRecordSize)
+                   + dumpRows(RecordAsBytes(unit.file.record), 0, true)
+                   + QStringLiteral("tail, %1:\n").arg(counted(tail.size(), "byte", "bytes"))
+                   + dumpRows(shown, qsizetype(UnitRecordSize), false);
+    if (const qsizetype more = tail.size() - shown.size(); more > 0) {
         text += QStringLiteral("  ...and %1 more %2; --all shows them.\n")
-                    .arg(tail.size() - shown.size())
-                    .arg(tail.size() - shown.size() == 1 ? QStringLiteral("byte")
-                                                         : QStringLiteral("bytes"));
+                    .arg(more)
+                    .arg(QLatin1String(more == 1 ? "byte" : "bytes"));
+    }
     return text;
 }
 
@@ -472,8 +462,8 @@ void addDifferingRuns(
 QStringList otherDifferences(const Unit &a, const Unit &b)
 {
     QStringList lines;
-    const QByteArray x = recordView(a.file.record).toByteArray() + a.file.tail;
-    const QByteArray y = recordView(b.file.record).toByteArray() + b.file.tail;
+    const QByteArray x = RecordAsBytes(a.file.record).toByteArray() + a.file.tail;
+    const QByteArray y = RecordAsBytes(b.file.record).toByteArray() + b.file.tail;
     for (const ByteRange &range : RecordLayout()) {
         if (!range.field.isEmpty())
             continue;

@@ -1,6 +1,7 @@
 #include "cli/ZarnUnit.h"
 
 #include "cli/UnitBatch.h"
+#include "record/QuotedText.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -228,25 +229,6 @@ void print(FILE *stream, const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-// A message on one line whatever it quotes: a file name's control characters are escaped.
-QString oneLine(const QString &message)
-{
-    QString line;
-    for (QChar c : message) {
-        if (c == QLatin1Char('\n'))
-            line += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            line += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            line += QLatin1String("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            line += c;
-    }
-    return line;
-}
-
 // A batch holds every file it writes in place open from staging to commit; the soft limit on
 // open files (often 1024) is raised to the hard one so that a large batch is not cut short.
 void allowManyOpenFiles()
@@ -298,8 +280,9 @@ int ZarnUnitMain(int argc, char *argv[])
     allowManyOpenFiles();
     const CommandResult result = RunZarnUnit(QCoreApplication::arguments());
     print(stdout, result.out);
+    // Each message on one line, whatever file name it quotes.
     for (const QString &message : result.messages)
-        print(stderr, QStringLiteral("zarn-unit: %1\n").arg(oneLine(message)).toUtf8());
+        print(stderr, QStringLiteral("zarn-unit: %1\n").arg(EscapedText(message)).toUtf8());
     if (result.status == Usage && !result.messages.isEmpty())
         print(stderr, QByteArrayLiteral("See \"zarn-unit help\".\n"));
     print(stderr, result.err);

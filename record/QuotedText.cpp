@@ -35,30 +35,35 @@ void appendEscaped(QString &out, char32_t c)
 
 } // namespace
 
-QString QuotedText(const QString &text)
+QString EscapedText(const QString &text)
 {
-    QString out = QStringLiteral("\"");
-    qsizetype characters = 0;
+    QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        const bool pair
-            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair)
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        if (characters < ShownCharacters) {
-            if (needsEscape(c))
-                appendEscaped(out, c);
-            else
-                out += pair ? text.mid(i, 2) : QString(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text.mid(i++, 2); // nothing past the BMP is escaped
+        } else if (needsEscape(text[i].unicode())) {
+            appendEscaped(out, text[i].unicode());
+        } else {
+            out += text[i];
         }
-        ++characters;
-        if (pair)
-            ++i;
-    }
-    out += QLatin1Char('"');
-    if (characters > ShownCharacters) {
-        out.insert(out.size() - 1, QChar(0x2026));
-        out += QStringLiteral(" (%1 characters)").arg(characters);
     }
     return out;
+}
+
+QString QuotedText(const QString &text)
+{
+    // Where the 41st character starts, and how many characters there are.
+    qsizetype cut = text.size();
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (characters == ShownCharacters)
+            cut = i;
+        ++characters;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    if (characters <= ShownCharacters)
+        return QLatin1Char('"') + EscapedText(text) + QLatin1Char('"');
+    return QLatin1Char('"') + EscapedText(text.left(cut)) + QChar(0x2026)
+           + QStringLiteral("\" (%1 characters)").arg(characters);
 }

@@ -7,3 +7,6 @@
 // that a message shows on one line and as it reads. Text longer than 40 characters is cut there
 // with "…", and its length in characters follows: "abc…" (10000000 characters).
 QString QuotedText(const QString &text);
+
+// The text whole, with control and direction characters escaped as QuotedText escapes them.
+QString EscapedText(const QString &text);

@@ -203,18 +203,6 @@ void TestCommands::setAndImportWriteTheRecordAndSayWhat()
     QCOMPARE(readFile("a.wsa"), expected);
 }
 
-namespace {
-
-quint64 inodeOf(const char *path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(path, &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-} // namespace
-
 void TestCommands::aBatchIsWrittenWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("fault");
@@ -292,7 +280,7 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     // The same import again finishes the batch, and leaves alone what was written.
     QList<quint64> inodes;
     for (const QString &name : names)
-        inodes << inodeOf(qPrintable(name));
+        inodes << inodeOf(name);
     result = ImportCommand("units.csv", false);
     QCOMPARE(result.status, 0);
     QCOMPARE(result.messages, QStringList());
@@ -300,7 +288,7 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     for (int n = 0; n < 3; ++n) {
         QCOMPARE(readFile(names[n]), after(n));
         const bool keptInode = written.contains(names[n]) || (n == 2 && cInPlace);
-        QCOMPARE(inodeOf(qPrintable(names[n])) == inodes[n], keptInode);
+        QCOMPARE(inodeOf(names[n]) == inodes[n], keptInode);
         if (!written.contains(names[n]))
             said += names[n].toUtf8() + ": Cost: 300 -> " + QByteArray::number(n + 1) + "\n";
     }

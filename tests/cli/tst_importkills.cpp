@@ -14,7 +14,6 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,14 +32,6 @@ QByteArray unitBytes(int i, int cost)
     bytes[22] = char(cost >> 8);
     bytes[23] = char(cost & 0xFF);
     return bytes + "tail of " + unitName(i).toLatin1();
-}
-
-quint64 inodeOf(const QString &path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
 // Waits for the nth event of the kind in the folder; false if the watch saw no such event for

@@ -23,6 +23,15 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The file's inode number, or 0 when there is no file: a file replaced by a rename has a new one.
+inline quint64 inodeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
 // The file's bytes, or a marker that no file's bytes can equal.
 inline QByteArray readFile(const QString &path)
 {

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks what lands there: the editor and zarn-unit,
-# the man page, the desktop entry, the icon and the metainfo, each in its standard place, the
-# last two validated and the man page read by man itself.
+# their man pages, the desktop entry, the icon and the metainfo, each in its standard place, the
+# desktop entry and the metainfo validated and the man pages read by groff.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -DMANDIR=...
 #         -P check_install.cmake
 
@@ -15,7 +15,8 @@ set(app_id net.zarn.uniteditor)
 set(expected
     "${BINDIR}/ZarnUnitEditor"
     "${BINDIR}/zarn-unit"
-    "${MANDIR}/man1/zarn-unit.1"
+    "${MANDIR}/man1/ZarnUnitEditor.1.gz"
+    "${MANDIR}/man1/zarn-unit.1.gz"
     "${DATADIR}/applications/${app_id}.desktop"
     "${DATADIR}/icons/hicolor/16x16/apps/${app_id}.png"
     "${DATADIR}/icons/hicolor/256x256/apps/${app_id}.png"
@@ -49,14 +50,17 @@ execute_process(COMMAND "${PREFIX}/${BINDIR}/zarn-unit" --version
 if(NOT result EQUAL 0 OR NOT version MATCHES "^zarn-unit [0-9]")
     message(FATAL_ERROR "the installed zarn-unit does not run: ${result} ${version}")
 endif()
-# groff's checks: any warning about the page's markup fails.
+# groff's checks: any warning about a page's markup fails.
 find_program(groff_path groff)
 if(groff_path)
-    execute_process(COMMAND "${groff_path}" -man -Tutf8 -ww -z "${PREFIX}/${MANDIR}/man1/zarn-unit.1"
-        ERROR_VARIABLE warnings RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR warnings)
-        message(FATAL_ERROR "the man page has problems: ${warnings}")
-    endif()
+    foreach(page ZarnUnitEditor zarn-unit)
+        execute_process(COMMAND gzip -dc "${PREFIX}/${MANDIR}/man1/${page}.1.gz"
+            COMMAND "${groff_path}" -man -Tutf8 -ww -z
+            ERROR_VARIABLE warnings RESULTS_VARIABLE results)
+        if(NOT results STREQUAL "0;0" OR warnings)
+            message(FATAL_ERROR "the man page ${page}.1 has problems: ${results} ${warnings}")
+        endif()
+    endforeach()
 endif()
 # A unit file is recognised as ours, and our desktop entry opens it, for a desktop that reads
 # the prefix's data: the MIME database and the desktop entries' cache are built as a package's

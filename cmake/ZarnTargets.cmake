@@ -12,8 +12,15 @@ function(zarn_warnings target)
 endfunction()
 
 # A target that ships: warnings, and no silent conversion between QString and char strings, so
-# that every text says how it is encoded.
+# that every text says how it is encoded. With GCC or Clang on Linux also the hardening Debian
+# builds its packages with: checked buffer calls in optimised builds, a guarded stack, and
+# relocations read-only once resolved at start. A sanitized build checks more than these do.
 function(zarn_product target)
     zarn_warnings(${target})
     target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MSVC AND NOT ZARN_SANITIZE)
+        target_compile_options(${target} PRIVATE -fstack-protector-strong
+            $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+        target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
+    endif()
 endfunction()

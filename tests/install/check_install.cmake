@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks what lands there: the editor and zarn-unit,
-# their man pages, the desktop entry, the icon and the metainfo, each in its standard place, the
-# desktop entry and the metainfo validated and the man pages read by groff.
+# their man pages, the desktop entry, the icon, the metainfo, the copyright file and the
+# changelog, each in its standard place, the desktop entry and the metainfo validated and the
+# man pages read by groff.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -DMANDIR=...
 #         -P check_install.cmake
 
@@ -22,7 +23,9 @@ set(expected
     "${DATADIR}/icons/hicolor/256x256/apps/${app_id}.png"
     "${DATADIR}/icons/hicolor/48x48/mimetypes/application-x-zarn-unit.png"
     "${DATADIR}/mime/packages/${app_id}.xml"
-    "${DATADIR}/metainfo/${app_id}.metainfo.xml")
+    "${DATADIR}/metainfo/${app_id}.metainfo.xml"
+    "${DATADIR}/doc/zarn-unit-editor/copyright"
+    "${DATADIR}/doc/zarn-unit-editor/changelog.Debian.gz")
 foreach(path IN LISTS expected)
     if(NOT EXISTS "${PREFIX}/${path}")
         message(FATAL_ERROR "not installed: ${path}")

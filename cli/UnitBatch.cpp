@@ -2,6 +2,7 @@
 
 #include "cli/UnitColumns.h"
 #include "record/RecordError.h"
+#include "record/StagedCopy.h"
 #include "record/UnitSave.h"
 
 #include <QDir>
@@ -105,17 +106,15 @@ QStringList LeftoverCopies(const Batch &batch)
         const QFileInfo info(unit.path);
         namesIn[info.path()].try_emplace(info.fileName(), unit.path);
     }
-    const QString mark = QLatin1String(StagedSaveMark);
     QStringList said;
     for (const auto &[folder, names] : namesIn) {
-        const QStringList copies = QDir(folder).entryList(
-            QStringList{QStringLiteral(".*") + mark + QStringLiteral("??????")},
-            QDir::Files | QDir::Hidden | QDir::System,
-            QDir::Name);
+        const QStringList copies = QDir(folder).entryList(QStringList{StagedCopyPattern()},
+                                                          QDir::Files | QDir::Hidden | QDir::System,
+                                                          QDir::Name);
         for (const QString &copy : copies) {
-            const QString unitName = copy.mid(1, copy.size() - 1 - mark.size() - 6);
+            const QString unitName = UnitFileNameOfStagedCopy(copy);
             const auto found = names.find(unitName);
-            if (found == names.end())
+            if (unitName.isEmpty() || found == names.end())
                 continue;
             const QString &path = found->second;
             const QString copyPath = path.left(path.size() - unitName.size()) + copy;

@@ -2,16 +2,13 @@
 
 #include "cli/UnitBatch.h"
 #include "record/QuotedText.h"
+#include "record/SystemFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <initializer_list>
-
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 namespace {
 
@@ -229,19 +226,6 @@ void print(FILE *stream, const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-// A batch holds every file it writes in place open from staging to commit; the soft limit on
-// open files (often 1024) is raised to the hard one so that a large batch is not cut short.
-void allowManyOpenFiles()
-{
-#ifdef Q_OS_UNIX
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-#endif
-}
-
 } // namespace
 
 CommandResult RunZarnUnit(const QStringList &arguments)
@@ -277,7 +261,7 @@ int ZarnUnitMain(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-unit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
-    allowManyOpenFiles();
+    SystemFile::allowManyOpenFiles();
     const CommandResult result = RunZarnUnit(QCoreApplication::arguments());
     print(stdout, result.out);
     // Each message on one line, whatever file name it quotes.

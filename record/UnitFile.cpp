@@ -10,12 +10,6 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 using namespace SystemFile;
 
 QString UnitFileName;
@@ -29,39 +23,12 @@ QString byteCount(qint64 n)
     return n == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(n);
 }
 
-// The file's bytes, and its identity as it was before they were read: a change made during the
-// read then shows as a change later.
-QByteArray readUnitFile(const QString &path, UnitFileIdentity &identity)
-{
-#ifdef Q_OS_UNIX
-    const Descriptor fd(openRegularFile(path, O_RDONLY, "open"));
-    identity = identityOf(fileStatus(fd.get(), path));
-    return readAll(fd.get(), path);
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        fail("open",
-             path,
-             info.isDir() ? QStringLiteral("Is a folder, not a unit file")
-                          : QStringLiteral("Not a regular file (a pipe, device or socket)"));
-    }
-    identity = identityOfPath(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("open", path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail("read", path, file.errorString());
-    return bytes;
-#endif
-}
-
 } // namespace
 
 UnitFileContents ReadUnitFile(const QString &path)
 {
     UnitFileIdentity identity;
-    const QByteArray bytes = readUnitFile(path, identity);
+    const QByteArray bytes = SystemFile::readUnitFile(path, identity);
     if (bytes.size() < qsizetype(UnitRecordSize)) {
         fail("open",
              path,
@@ -110,21 +77,7 @@ void RequireOpenUnitFile()
 
 void RequireWritableUnitFile(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st
-    {
-    };
-    if (::stat(native.constData(), &st) != 0)
-        fail("write", path, systemReason());
-    requireSaveTarget(path, st);
-    if (::access(native.constData(), W_OK) != 0)
-        fail("write", path, systemReason());
-#else
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isWritable())
-        fail("write", path, QStringLiteral("The file is not a writable unit file"));
-#endif
+    SystemFile::requireWritable(path);
 }
 
 DiskState UnitFileDiskState()

@@ -85,7 +85,3 @@ private:
     struct Staged;
     std::unique_ptr<Staged> staged;
 };
-
-// The mark in the name of a staged copy: a hidden file beside the unit file, "." + its name +
-// this + six random letters, which no unit file's name ends in.
-inline constexpr char StagedSaveMark[] = ".zarn-save-";

@@ -1,0 +1,246 @@
+#include "record/UnitSave.h"
+
+#include "record/SaveRules.h"
+#include "record/posix/FileMetadata.h"
+#include "record/posix/NewFile.h"
+#include "record/posix/PosixFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace SystemFile;
+
+namespace {
+
+// The file a save writes: through a symbolic link, the file it names; otherwise the path itself,
+// which spares a batch a walk of every folder on the way.
+QString resolvedTarget(const QString &path)
+{
+    struct stat link
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &link) == 0 && !S_ISLNK(link.st_mode))
+        return path;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
+struct UnitSave::Staged
+{
+    QString path;   // as given, for messages
+    QString target; // the file itself, through any symbolic link
+    UnitRecordBytes record{};
+    QByteArray tail;
+    std::optional<UnitFileState> expected;
+    DiskChange onChange = DiskChange::Refuse;
+    Descriptor old; // the file as it is now, open for reading, or for writing in place
+    NewFile fresh;
+    bool existed = true; // a file was there when the save was prepared
+    bool inPlace = false;
+
+    // Whether the file, as it stands (status) and holds (onDisk), is still the one read.
+    void checkUnchanged(const struct stat &status, const QByteArray &onDisk) const
+    {
+        if (!expected || onChange == DiskChange::WriteOver)
+            return;
+        if (identityOf(status) != expected->identity || !SameBytes(onDisk, expected->record, tail))
+            RefuseChangeOnDisk(path);
+    }
+
+    void stageNewFile();
+    bool stageReplacement(const struct stat &oldStatus);
+    void commitReplacement(UnitFileState &onDisk);
+    void commitInPlace(UnitFileState &onDisk);
+};
+
+UnitSave::UnitSave(const QString &path,
+                   const UnitRecordBytes &record,
+                   const QByteArray &tail,
+                   const std::optional<UnitFileState> &expected,
+                   DiskChange onChange)
+    : staged(std::make_unique<Staged>())
+{
+    Staged &s = *staged;
+    s.path = path;
+    s.target = resolvedTarget(path);
+    s.record = record;
+    s.tail = tail;
+    s.expected = expected;
+    s.onChange = onChange;
+
+    const int fd = openForReading(s.target);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            fail("write", path, systemReason());
+        // Gone since it was loaded: the save makes it anew, as a new file would be made.
+        s.existed = false;
+        s.stageNewFile();
+        return;
+    }
+    s.old = Descriptor(fd);
+    const struct stat status = fileStatus(fd, path);
+    requireSaveTarget(path, status);
+    s.checkUnchanged(status, readAll(fd, path));
+
+    // A replacement would leave the other hard links with the old record, or take the file
+    // from its owner; such files are written in place instead.
+    s.inPlace = status.st_nlink > 1 || !MayKeepOwner(status) || !s.stageReplacement(status);
+    if (s.inPlace) {
+        s.fresh.discard();
+        s.old = Descriptor(openRegularFile(s.target, O_RDWR, "write"));
+    } else {
+        s.old = Descriptor(); // the commit looks at the file afresh; a batch holds no descriptor
+    }
+}
+
+void UnitSave::Staged::stageNewFile()
+{
+    // The mode any new file gets here, the umask and the folder's default ACL applied.
+    if (!fresh.create(target, 0666))
+        fail("write", path, qt_error_string(EACCES));
+    const QByteArray bytes = SavedBytes(record, tail);
+    writeAllAt(fresh.handle(), bytes, path);
+    syncFile(fresh.handle(), path);
+    fresh.finish(target);
+}
+
+bool UnitSave::Staged::stageReplacement(const struct stat &oldStatus)
+{
+    if (!fresh.create(target, 0600))
+        return false; // the folder takes no new file: in place
+    const int fd = fresh.handle();
+    const struct stat now = fileStatus(fd, path);
+    if ((now.st_uid != oldStatus.st_uid || now.st_gid != oldStatus.st_gid)
+        && ::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) {
+        return false;
+    }
+    writeAllAt(fd, SavedBytes(record, tail), path);
+    if (!CopyMetadata(old.get(), oldStatus, path, fd))
+        return false;
+    syncFile(fd, path);
+    fresh.finish(target);
+    return true;
+}
+
+bool UnitSave::inPlace() const
+{
+    return staged->inPlace;
+}
+
+void UnitSave::commit(UnitFileState &onDisk)
+{
+    if (staged->inPlace)
+        staged->commitInPlace(onDisk);
+    else
+        staged->commitReplacement(onDisk);
+}
+
+void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
+{
+    // The last look before the rename: a file another program replaced, rewrote or touched
+    // since it was read is not written over.
+    if (expected && onChange == DiskChange::Refuse) {
+        const Descriptor now(openForReading(target));
+        if (now.get() < 0 ? errno != ENOENT || existed : !existed)
+            RefuseChangeOnDisk(path);
+        if (now.get() >= 0) {
+            checkUnchanged(fileStatus(now.get(), path), readAll(now.get(), path));
+        }
+    }
+    if (::rename(QFile::encodeName(fresh.path()).constData(), QFile::encodeName(target).constData())
+        != 0) {
+        fail("write", path, systemReason());
+    }
+    fresh.taken();
+    // A rename moves the inode's change time, so the identity is taken after it.
+    struct stat now
+    {
+    };
+    if (::stat(QFile::encodeName(target).constData(), &now) == 0)
+        onDisk = {identityOf(now), record};
+    syncFolder(QFileInfo(target).path(), path);
+}
+
+namespace {
+
+// A write that would pass the process's file size limit stops at the limit, part way through;
+// over the old bytes that is refused before anything is written.
+void requireWithinSizeLimit(qsizetype size, const QString &path)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && rlim_t(size) > limit.rlim_cur) {
+        fail("write", path, qt_error_string(EFBIG));
+    }
+}
+
+} // namespace
+
+void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
+{
+    const int fd = old.get();
+    const struct stat now = fileStatus(fd, path);
+    const QByteArray onDiskNow = readAll(fd, path);
+    checkUnchanged(now, onDiskNow);
+    const QByteArray bytes = SavedBytes(record, tail);
+    if (onDiskNow.size() == bytes.size() && onDiskNow.mid(UnitRecordSize) == tail) {
+        // The tail is on disk already: one write of the record, which a kill or a full disk
+        // cannot leave half done, since it needs no new space.
+        requireWithinSizeLimit(UnitRecordSize, path);
+        writeAllAt(fd, bytes.left(UnitRecordSize), path);
+    } else {
+        // Only once the user chose to write over a changed file: the whole file, as a last resort.
+        requireWithinSizeLimit(bytes.size(), path);
+        writeAllAt(fd, bytes, path);
+        if (::ftruncate(fd, off_t(bytes.size())) != 0)
+            fail("write", path, systemReason());
+    }
+    const struct stat written = fileStatus(fd, path);
+    onDisk = {identityOf(written), record};
+    // A write by an ordinary user clears the set-user and set-group bits; the owner sets them
+    // again.
+    if ((written.st_mode & AllModeBits) != (now.st_mode & AllModeBits)
+        && now.st_uid == ::geteuid()) {
+        if (::fchmod(fd, now.st_mode & AllModeBits) != 0)
+            fail("write", path, systemReason());
+        onDisk.identity = identityOf(fileStatus(fd, path));
+    }
+    syncFile(fd, path);
+    if (::close(old.release()) != 0)
+        fail("write", path, systemReason());
+}
+
+DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail)
+{
+    const int fd = openForReading(path);
+    if (fd < 0)
+        return errno == ENOENT ? DiskState::Gone : DiskState::Changed;
+    const Descriptor file(fd);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || identityOf(st) != seen.identity)
+        return DiskState::Changed;
+    try {
+        return SameBytes(readAll(fd, path), seen.record, tail) ? DiskState::Unchanged
+                                                               : DiskState::Changed;
+    } catch (const UnitFileError &) {
+        return DiskState::Changed;
+    }
+}
+
+const QString &UnitSave::path() const
+{
+    return staged->path;
+}
+
+UnitSave::~UnitSave() = default;
+UnitSave::UnitSave(UnitSave &&) noexcept = default;
+UnitSave &UnitSave::operator=(UnitSave &&) noexcept = default;

@@ -1,0 +1,93 @@
+// The save where there are no POSIX calls: Qt's atomic save, which writes a complete new file
+// and renames it over the old one. It keeps the rules of every save: a file that is not a
+// regular file its owner may write is refused, and so is one that changed on disk since it was
+// read, looked at once when the save is staged and again just before the rename. It keeps no
+// owner, ACL or attributes beyond what QSaveFile keeps, and never writes in place.
+
+#include "record/UnitSave.h"
+
+#include "record/SaveRules.h"
+#include "record/qt/QtFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace SystemFile;
+
+struct UnitSave::Staged
+{
+    QString path;
+    UnitRecordBytes record{};
+    QByteArray tail;
+    std::optional<UnitFileState> expected;
+    DiskChange onChange = DiskChange::Refuse;
+    bool existed = true; // a file was there when the save was staged
+
+    // Whether the file is as it was read: there with the same identity and bytes, or, when it
+    // was gone at staging, still gone.
+    void checkUnchanged() const
+    {
+        if (!expected || onChange == DiskChange::WriteOver)
+            return;
+        if (CompareWithDisk(path, *expected, tail)
+            != (existed ? DiskState::Unchanged : DiskState::Gone))
+            RefuseChangeOnDisk(path);
+    }
+};
+
+UnitSave::UnitSave(const QString &path,
+                   const UnitRecordBytes &record,
+                   const QByteArray &tail,
+                   const std::optional<UnitFileState> &expected,
+                   DiskChange onChange)
+    : staged(std::make_unique<Staged>(Staged{path, record, tail, expected, onChange}))
+{
+    const QFileInfo info(path);
+    staged->existed = info.exists();
+    if (staged->existed)
+        requireSaveTarget(path, info);
+    staged->checkUnchanged();
+}
+
+bool UnitSave::inPlace() const
+{
+    return false;
+}
+
+void UnitSave::commit(UnitFileState &onDisk)
+{
+    const Staged &s = *staged;
+    QSaveFile file(s.path);
+    const QByteArray bytes = SavedBytes(s.record, s.tail);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size())
+        fail("write", s.path, file.errorString());
+    // The last look before the rename; a refusal drops the new file with QSaveFile.
+    s.checkUnchanged();
+    if (!file.commit())
+        fail("write", s.path, file.errorString());
+    onDisk = {identityOfPath(s.path), s.record};
+}
+
+DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return DiskState::Gone;
+    if (!info.isFile() || identityOfPath(path) != seen.identity)
+        return DiskState::Changed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return DiskState::Changed;
+    return SameBytes(file.readAll(), seen.record, tail) ? DiskState::Unchanged : DiskState::Changed;
+}
+
+const QString &UnitSave::path() const
+{
+    return staged->path;
+}
+
+UnitSave::~UnitSave() = default;
+UnitSave::UnitSave(UnitSave &&) noexcept = default;
+UnitSave &UnitSave::operator=(UnitSave &&) noexcept = default;

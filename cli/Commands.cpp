@@ -185,12 +185,10 @@ QByteArray readCsvBytes(const QString &in)
 {
     QFile file(in);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure{
-            QStringLiteral("Cannot open \"%1\": %2.").arg(ShownPath(in), file.errorString())};
+        throw Failure{CannotMessage(QStringLiteral("open"), in, file.errorString())};
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Failure{
-            QStringLiteral("Cannot read \"%1\": %2.").arg(ShownPath(in), file.errorString())};
+        throw Failure{CannotMessage(QStringLiteral("read"), in, file.errorString())};
     return bytes;
 }
 
@@ -280,11 +278,10 @@ struct SheetCheck
             return;
         const QString &path = row.cells[0];
         if (const SameFiles::Place *earlier = sameFiles.earlier(*unit, row.line)) {
-            problems.add(
-                where
-                + QStringLiteral("%1 is the same file as %2 on line %3.")
-                      .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path)))
-                      .arg(earlier->line));
+            problems.add(where
+                         + QStringLiteral("%1 is the same file as %2 on line %3.")
+                               .arg(QuotedPath(path), QuotedPath(earlier->path))
+                               .arg(earlier->line));
             return;
         }
         if (unit->changed() && !dryRun) {
@@ -311,10 +308,9 @@ struct SheetCheck
             try {
                 StoreText(*columns[c], row.cells[c + 1], edited);
             } catch (const RecordError &error) {
-                problems.add(
-                    where
-                    + QStringLiteral("column \"%1\" of %2: %3")
-                          .arg(columns[c]->caption, QuotedText(ShownPath(path)), error.message()));
+                problems.add(where
+                             + QStringLiteral("column \"%1\" of %2: %3")
+                                   .arg(columns[c]->caption, QuotedPath(path), error.message()));
             }
         }
         if (unit)
@@ -403,7 +399,7 @@ std::optional<Unit> assigned(const QString &path,
     }
     if (const SameFiles::Place *earlier = sameFiles.earlier(*unit)) {
         problems.add(QStringLiteral("%1 is the same file as %2.")
-                         .arg(QuotedText(ShownPath(path)), QuotedText(ShownPath(earlier->path))));
+                         .arg(QuotedPath(path), QuotedPath(earlier->path)));
     } else if (unit->changed() && problems.count() == before) {
         const QString problem = WriteProblem(path);
         if (!problem.isEmpty())
@@ -559,8 +555,7 @@ CommandResult ExportCommand(const QStringList &files, const QString &outFile, ch
         }
         QSaveFile file(outFile);
         if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-            throw Failure{QStringLiteral("Cannot write \"%1\": %2.")
-                              .arg(ShownPath(outFile), file.errorString())};
+            throw Failure{CannotMessage(QStringLiteral("write"), outFile, file.errorString())};
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "cli/UnitBatch.h"
 
 #include "cli/UnitColumns.h"
+#include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/StagedCopy.h"
 #include "record/UnitSave.h"
@@ -16,11 +17,6 @@ QString Sentence(QString message)
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     return message;
-}
-
-QString ShownPath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 void Problems::add(const QString &message)

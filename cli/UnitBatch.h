@@ -36,7 +36,6 @@ struct UsageError
 
 // A message as a sentence, with its full stop.
 QString Sentence(QString message);
-QString ShownPath(const QString &path);
 
 // The mistakes a command finds before it writes anything, so that one run reports them all.
 // Only the first MostShown are kept; the rest are counted.

@@ -1,5 +1,7 @@
 #include "record/QuotedText.h"
 
+#include <QDir>
+
 namespace {
 
 constexpr qsizetype ShownCharacters = 40;
@@ -66,4 +68,22 @@ QString QuotedText(const QString &text)
         return QLatin1Char('"') + EscapedText(text) + QLatin1Char('"');
     return QLatin1Char('"') + EscapedText(text.left(cut)) + QChar(0x2026)
            + QStringLiteral("\" (%1 characters)").arg(characters);
+}
+
+QString ShownPath(const QString &path)
+{
+    return EscapedText(QDir::toNativeSeparators(path));
+}
+
+QString QuotedPath(const QString &path)
+{
+    return QLatin1Char('"') + ShownPath(path) + QLatin1Char('"');
+}
+
+QString CannotMessage(const QString &verb, const QString &path, const QString &reason)
+{
+    QString message = QStringLiteral("Cannot %1 %2: %3").arg(verb, QuotedPath(path), reason);
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.'); // every message is a sentence
+    return message;
 }

@@ -10,3 +10,13 @@ QString QuotedText(const QString &text);
 
 // The text whole, with control and direction characters escaped as QuotedText escapes them.
 QString EscapedText(const QString &text);
+
+// A path as a message shows it: the platform's separators, escaped as EscapedText escapes, and
+// always whole, however long, since the end of a path is what tells two files apart.
+QString ShownPath(const QString &path);
+// The same, in double quotes.
+QString QuotedPath(const QString &path);
+
+// The one sentence of a failure on a file: Cannot VERB "PATH": REASON. (the full stop added
+// when the reason has none).
+QString CannotMessage(const QString &verb, const QString &path, const QString &reason);

@@ -1,8 +1,7 @@
 #include "record/UnitSave.h"
 
+#include "record/QuotedText.h"
 #include "record/SaveRules.h"
-
-#include <QDir>
 
 bool UnitFileIdentity::operator==(const UnitFileIdentity &other) const
 {
@@ -26,6 +25,7 @@ bool SameBytes(const QByteArray &onDisk, const UnitRecordBytes &record, const QB
 void RefuseChangeOnDisk(const QString &path)
 {
     throw UnitFileChangedError(
-        QStringLiteral("Cannot write \"%1\": The file changed on disk since it was read.")
-            .arg(QDir::toNativeSeparators(path)));
+        CannotMessage(QStringLiteral("write"),
+                      path,
+                      QStringLiteral("The file changed on disk since it was read")));
 }

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "record/QuotedText.h"
 #include "record/UnitFile.h"
 #include "ui/ChangeTracker.h"
 #include "ui/ClickableImage.h"
@@ -694,11 +695,13 @@ void TForm1::openDropped(const QList<QUrl> &urls)
     if (urls.size() != 1) {
         refusal = QStringLiteral("Drop one unit file at a time; %1 were dropped.").arg(urls.size());
     } else if (!urls.first().isLocalFile()) {
-        refusal = QStringLiteral("Cannot open \"%1\": Only files on this computer can be opened.")
-                      .arg(urls.first().toDisplayString());
+        refusal = CannotMessage(QStringLiteral("open"),
+                                urls.first().toDisplayString(),
+                                QStringLiteral("Only files on this computer can be opened"));
     } else if (QFileInfo(urls.first().toLocalFile()).isDir()) {
-        refusal = QStringLiteral("Cannot open \"%1\": Is a folder, not a unit file.")
-                      .arg(QDir::toNativeSeparators(urls.first().toLocalFile()));
+        refusal = CannotMessage(QStringLiteral("open"),
+                                urls.first().toLocalFile(),
+                                QStringLiteral("Is a folder, not a unit file"));
     }
     if (!refusal.isEmpty()) {
         showFailure(refusal);

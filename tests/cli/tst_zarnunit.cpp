@@ -716,6 +716,8 @@ void TestZarnUnit::theSameFileUnderTwoNamesIsRefused_data()
     QTest::newRow("a symbolic link") << "symlink";
     QTest::newRow("a hard link") << "hard link";
     QTest::newRow("another spelling of the path") << "spelling";
+    // Game folders are deep: the message names both files whole, however long.
+    QTest::newRow("a spelling 200 characters long") << "long";
 }
 
 void TestZarnUnit::theSameFileUnderTwoNamesIsRefused()
@@ -724,6 +726,7 @@ void TestZarnUnit::theSameFileUnderTwoNamesIsRefused()
     QFETCH(QString, how);
     unit("a.wsa");
     QDir(dir->path()).mkdir("sub");
+    QDir(dir->path()).mkdir(QString(191, 'd'));
     const QByteArray target = QFile::encodeName(dir->filePath("a.wsa"));
     const QByteArray link = QFile::encodeName(dir->filePath("link.wsa"));
     QString other = "link.wsa";
@@ -731,8 +734,10 @@ void TestZarnUnit::theSameFileUnderTwoNamesIsRefused()
         QCOMPARE(::symlink("a.wsa", link.constData()), 0);
     else if (how == "hard link")
         QCOMPARE(::link(target.constData(), link.constData()), 0);
-    else
+    else if (how == "spelling")
         other = "sub/../a.wsa";
+    else
+        other = QString(191, 'd') + "/../a.wsa"; // 200 characters
 
     Result result = run({"import", csv("file,Cost\na.wsa,300\n" + other.toUtf8() + ",301\n")});
     QCOMPARE(result.status, 1);

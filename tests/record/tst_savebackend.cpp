@@ -44,6 +44,7 @@ private slots:
     void aChangeBetweenStagingAndCommitIsRefused_data();
     void aChangeBetweenStagingAndCommitIsRefused();
     void aFileGoneSinceTheLoadIsMadeAnew();
+    void aFailedSaveNamesItsFileWhole();
 
 private:
     // Writes distinct bytes to trike.wsa in the row's folder, loads it and sets Cost to 0x4321.
@@ -207,6 +208,20 @@ void TestSaveBackend::aFileGoneSinceTheLoadIsMadeAnew()
     SaveUnitFile();
     QCOMPARE(readFile(path), recordBytes() + original.mid(92));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
+}
+
+void TestSaveBackend::aFailedSaveNamesItsFileWhole()
+{
+    // Game folders are deep; the part of a path that tells two files apart is often its end.
+    const QString folder = dir->filePath(QString(200, 'f'));
+    QVERIFY(QDir().mkdir(folder));
+    const QString deep = folder + "/a unit file whose name alone is longer than forty.wsa";
+    QVERIFY(deep.size() > 250);
+    writeFile(deep, distinctBytes(0x21));
+    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner));
+    LoadUnitFile(deep);
+    QCOMPARE(messageOf([] { SaveUnitFile(); }),
+             "Cannot write \"" + deep + "\": The file is read-only.");
 }
 
 QTEST_GUILESS_MAIN(TestSaveBackend)

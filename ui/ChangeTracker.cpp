@@ -36,6 +36,36 @@ void setBold(QWidget *widget, bool bold)
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
 }
 
+// The value a box's text stands for; none where its field cannot take the text.
+std::optional<std::uint32_t> boxValueOf(std::size_t box, const QString &text)
+{
+    if (!BoxTextProblem(box, text).isEmpty())
+        return std::nullopt;
+    return BoxValue(box, text);
+}
+
+// Whether a box shows another value than the one written: "0300" for 300 is the same value; a
+// text its field cannot take differs from any written value.
+bool boxChanged(std::size_t box, const ControlValues &now, const ControlValues *was)
+{
+    if (!was || now.boxTexts[box] == was->boxTexts[box])
+        return false;
+    const std::optional<std::uint32_t> value = boxValueOf(box, now.boxTexts[box]);
+    return !value || value != boxValueOf(box, was->boxTexts[box]);
+}
+
+// Whether any control shows another value than the one written.
+bool valuesDiffer(const ControlValues &now, const ControlValues &was)
+{
+    for (std::size_t box = 0; box < NumberBoxCount; ++box) {
+        if (boxChanged(box, now, &was))
+            return true;
+    }
+    return now.commandEntry != was.commandEntry || now.projectileEntry != was.projectileEntry
+           || now.movementChoice != was.movementChoice || now.prerequisites != was.prerequisites
+           || now.previewPicture != was.previewPicture;
+}
+
 // What a screen reader is told of a changed control: that it changed, and what the file holds.
 QString changedFrom(const QString &inFile)
 {
@@ -112,7 +142,6 @@ void ChangeTracker::takeAsWritten(const UnitRecordBytes &record,
     written = record;
     writtenValues = values;
     writtenAt = when;
-    unsaved = false;
     diskStatus->clear();
 }
 
@@ -144,8 +173,9 @@ void ChangeTracker::show(const ControlValues &now)
 {
     const UnitRecordBytes *file = written ? &*written : nullptr;
     const ControlValues *was = writtenValues ? &*writtenValues : nullptr;
+    unsaved = was && valuesDiffer(now, *was);
     for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const bool changed = was && now.boxTexts[i] != was->boxTexts[i];
+        const bool changed = boxChanged(i, now, was);
         setBold(controls.boxCaptions.at(qsizetype(i)), changed);
         QLineEdit *box = controls.numberBoxes.at(qsizetype(i));
         if (box->property("invalid").toBool())

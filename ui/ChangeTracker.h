@@ -36,9 +36,11 @@ struct TrackedControls
 };
 
 // What the window tells of changes: it keeps the record as the file holds it and the controls'
-// values for it, and from them marks what differs (bold captions, a sunken icon panel, red
-// boxes), gives each control the facts of its field, keeps the window's modified flag and says
-// in the status bar which file is open, whether it is written and what happened on disk.
+// values for it, and from one comparison of the values shown with those marks what differs
+// (bold captions, a sunken icon panel), sets the window's modified flag and answers whether
+// anything is unwritten. It also marks red the boxes whose text their field cannot take, gives
+// each control the facts of its field and says in the status bar which file is open, whether
+// it is written and what happened on disk.
 class ChangeTracker
 {
 public:
@@ -49,13 +51,14 @@ public:
     void takeAsWritten(const UnitRecordBytes &record,
                        const ControlValues &values,
                        const QString &writtenAt = QString());
-    // The user changed a control.
-    void markChanged() { unsaved = true; }
+    // Whether the values last shown differ from those written: a text that stands for the
+    // written value ("0300" for 300) is no change.
     bool hasUnsavedChanges() const { return unsaved; }
 
     // Marks a box whose text its field cannot take, or clears the mark.
     void checkBox(std::size_t box);
-    // Shows the marks, facts, flag and status texts for the controls' values now.
+    // Compares the controls' values now with those written, and shows the marks, facts, flag
+    // and status texts for them.
     void show(const ControlValues &now);
     // What another program did to the file, for the status bar; empty to say nothing.
     void sayOnDisk(const QString &text);

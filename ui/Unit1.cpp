@@ -383,13 +383,13 @@ void TForm1::watchForEdits()
     for (qsizetype i = 0; i < numberBoxes.size(); ++i) {
         connect(numberBoxes[i], &QLineEdit::textEdited, this, [this, i] {
             changes->checkBox(std::size_t(i));
-            markChanged();
+            showChanges();
         });
     }
-    connect(ComboBox1, &QComboBox::activated, this, &TForm1::markChanged);
-    connect(ComboBox2, &QComboBox::activated, this, &TForm1::markChanged);
-    connect(movementButtons, &QButtonGroup::idClicked, this, &TForm1::markChanged);
-    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::markChanged);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::showChanges);
+    connect(ComboBox2, &QComboBox::activated, this, &TForm1::showChanges);
+    connect(movementButtons, &QButtonGroup::idClicked, this, &TForm1::showChanges);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, &TForm1::showChanges);
 }
 
 QFileDialog *TForm1::openDialog()
@@ -409,12 +409,6 @@ void TForm1::setIconPicker(TForm2 *picker)
 {
     iconPicker = picker;
     connect(picker, &TForm2::iconPicked, this, &TForm1::showPickedIcon);
-}
-
-void TForm1::markChanged()
-{
-    changes->markChanged();
-    showChanges();
 }
 
 void TForm1::showChanges()
@@ -577,7 +571,7 @@ void TForm1::showPickedIcon(int picture)
     runCommand([&] {
         Image2->setPixmap(QPixmap::fromImage(LoadIconPicture(picture)));
         shownPicture = picture;
-        markChanged();
+        showChanges();
     });
 }
 

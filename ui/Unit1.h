@@ -123,7 +123,8 @@ private:
     void showValues(const ControlValues &values);
     // The preview's picture, and why it is greyed when the stored code names none.
     void showPreview(const QPixmap &picture, bool enabled);
-    // Shows what differs from the file, through the change tracker.
+    // Compares what the controls show with the file, and shows what differs, through the
+    // change tracker: every edit of a control ends here.
     void showChanges();
     ControlValues collectValues() const;
 
@@ -141,7 +142,6 @@ private:
     bool runCommand(const std::function<void()> &command);
     // Asks about unsaved changes; true when the caller may go on and drop them.
     bool maybeWriteChanges();
-    void markChanged();
 
     // Opens a file dropped on the window as Open would, or says why the drop cannot be opened.
     void openDropped(const QList<QUrl> &urls);

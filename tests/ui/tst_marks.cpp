@@ -82,6 +82,8 @@ private slots:
     void thePickersFrameAndCursorShow();
     void screenReadersHearWhatChanged();
     void aSecondFileLeavesNoMark();
+    void onlyAnotherValueIsAChange_data();
+    void onlyAnotherValueIsAChange();
 
 private:
     QWidget *client() const { return editor->Form1.centralWidget(); }
@@ -302,6 +304,56 @@ void TestMarks::aSecondFileLeavesNoMark()
     fresh.Form1.LabeledEdit1->clearFocus();
     QCOMPARE(shot(client()), shot(fresh.Form1.centralWidget()));
     QVERIFY(shown.size() == shot(client()).size());
+}
+
+void TestMarks::onlyAnotherValueIsAChange_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // typed into "Cost", which the file holds as 300
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("heard"); // the box's description
+
+    const int home = Qt::Key_Home, end = Qt::Key_End, back = Qt::Key_Backspace;
+    // Unchanged, a screen reader hears the box's facts, its tooltip.
+    const QString facts = "Cost: offset 22, word, 0 to 65535; loaded 300 (0x012C)";
+    QTest::newRow("a leading zero") << QList<int>{home, Qt::Key_0} << "0300" << false << facts;
+    QTest::newRow("two leading zeros")
+        << QList<int>{home, Qt::Key_0, Qt::Key_0} << "00300" << false << facts;
+    QTest::newRow("typed away and back")
+        << QList<int>{end, back, Qt::Key_0} << "300" << false << facts;
+    QTest::newRow("another value")
+        << QList<int>{end, Qt::Key_1} << "3001" << true << "Changed; the file holds 300.";
+    QTest::newRow("a text the field cannot take")
+        << QList<int>{end, Qt::Key_0, Qt::Key_0, Qt::Key_0} << "300000" << true
+        << "\"Cost\" must be a whole number from 0 to 65535, not \"300000\".";
+    QTest::newRow("emptied") << QList<int>{end, back, back, back} << "" << true
+                             << "\"Cost\" must be a whole number from 0 to 65535, not \"\".";
+}
+
+void TestMarks::onlyAnotherValueIsAChange()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, text);
+    QFETCH(bool, changed);
+    QFETCH(QString, heard);
+    TForm1 &form = editor->Form1;
+    QWidget *caption = client()->findChild<QWidget *>("LabeledEdit1Label");
+    const QImage before = shot(caption);
+
+    form.LabeledEdit1->setFocus();
+    for (int key : keys)
+        QTest::keyClick(form.LabeledEdit1, Qt::Key(key));
+    QCOMPARE(form.LabeledEdit1->text(), text);
+
+    // The caption's pixels, the modified flag, what a screen reader hears and the question on
+    // closing all say the same.
+    QCOMPARE(shot(caption) != before, changed);
+    QCOMPARE(form.isWindowModified(), changed);
+    QCOMPARE(form.hasUnsavedChanges(), changed);
+    QCOMPARE(described(form.LabeledEdit1), heard);
+    form.close();
+    QCOMPARE(seams->questions, changed ? 1 : 0);
+    QCOMPARE(form.isVisible(), changed); // the question's answer, Cancel, keeps it open
 }
 
 QTEST_MAIN(TestMarks)

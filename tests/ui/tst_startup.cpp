@@ -32,8 +32,8 @@ void TestStartUp::startsAsDesigned()
 
     // The window's icon at 32 px is our own picture, pixel for pixel: an icon from a wrong
     // resource path is not null, but it draws nothing.
-    const QImage drawn = form1.windowIcon().pixmap(32, 32).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage drawn
+        = form1.windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     QImage ours(QStringLiteral(ZARN_SOURCE_DIR "/resources/ZarnUnitEditor.png"));
     QVERIFY(!ours.isNull());
     ours = ours.scaled(32, 32).convertToFormat(QImage::Format_ARGB32);
@@ -53,7 +53,8 @@ void TestStartUp::startsAsDesigned()
     QVERIFY(!form2.isVisible());
     QVERIFY(!form1.Image2->pixmap().isNull());
     QCOMPARE(int(UnitRecord[21]), 11 + 63);
-    QVERIFY(form1.hasUnsavedChanges());
+    // With no file open there is nothing the pick differs from, and nothing to ask on closing.
+    QVERIFY(!form1.hasUnsavedChanges());
     form1.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };

@@ -556,7 +556,9 @@ void TestUnit1::failedWrite()
     QVERIFY2(failures[0].endsWith('.'), qPrintable(failures[0]));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(cost->text(), costText);
-    QVERIFY(form->hasUnsavedChanges());
+    // The edit is kept, unwritten; with no file open it differs from no file, and closing has
+    // nothing to ask about, since there is nowhere to write it.
+    QCOMPARE(form->hasUnsavedChanges(), fault != "no file");
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden), filesBefore);
     const bool diskFault = fault == "folder" || fault == "read-only";
     if (!diskFault) { // a failing box stops the write before anything is stored

@@ -323,7 +323,8 @@ void TestUnit2::keysMoveAndPick()
         QTest::keyClick(form2, Qt::Key(key));
     QVERIFY(form2->isHidden());
     QCOMPARE(int(UnitRecord[int(Field::IconCode.offset) + 1]), code == 0 ? 70 : code);
-    QCOMPARE(form1->hasUnsavedChanges(), code != 0);
+    // Picking again the picture the file holds (code 70) changes nothing.
+    QCOMPARE(form1->hasUnsavedChanges(), code != 0 && code != 70);
 }
 
 void TestUnit2::currentPictureIsFramedAndTheOneUnderThePointerLit()

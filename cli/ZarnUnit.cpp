@@ -1,6 +1,6 @@
 #include "cli/ZarnUnit.h"
 
-#include "cli/UnitBatch.h"
+#include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
 #include "record/SystemFile.h"
 
@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <exception>
 #include <initializer_list>
 
 namespace {
@@ -217,7 +218,7 @@ CommandResult runCommand(const Command &command, const QString &program, const Q
     try {
         return command.handler(parser, rest);
     } catch (const UsageError &error) {
-        return usageError(QStringLiteral("%1: %2").arg(name, error.message));
+        return usageError(QStringLiteral("%1: %2").arg(name, error.message()));
     }
 }
 
@@ -262,7 +263,13 @@ int ZarnUnitMain(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("zarn-unit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
     SystemFile::allowManyOpenFiles();
-    const CommandResult result = RunZarnUnit(QCoreApplication::arguments());
+    CommandResult result;
+    try {
+        result = RunZarnUnit(QCoreApplication::arguments());
+    } catch (const std::exception &error) {
+        // The last catch: a failure that no command caught is still said, as a failure.
+        result = CommandResult{Failed, {}, {QString::fromUtf8(error.what())}, {}};
+    }
     print(stdout, result.out);
     // Each message on one line, whatever file name it quotes.
     for (const QString &message : result.messages)

@@ -20,6 +20,23 @@ inline constexpr std::array PrerequisiteNames{
 };
 static_assert(PrerequisiteNames.size() == PrerequisiteCount, "a name for every flag");
 
+// Where a flag is held: flags 0 to 7 in byte 31, 8 to 15 in byte 30, 16 to 18 in the three low
+// bits of byte 29, each flag i at bit i % 8.
+struct FlagPlace
+{
+    std::size_t offset;
+    unsigned bit;
+};
+constexpr FlagPlace PrerequisitePlace(std::size_t flag)
+{
+    return {Field::PrerequisitesLow.offset - flag / 8, unsigned(flag % 8)};
+}
+static_assert(PrerequisitePlace(PrerequisiteCount - 1).offset == Field::PrerequisitesHigh.offset,
+              "the last flag in the first byte");
+
+// The bits of byte 29 that hold flags (16 to 18); the others hold no field.
+inline constexpr std::uint8_t HighByteFlagMask = (1u << (PrerequisiteCount - 16)) - 1;
+
 using FlagByteBits = std::array<bool, 8>;
 
 // Element i is bit i (bit 0 the least significant).

@@ -80,10 +80,14 @@ QString QuotedPath(const QString &path)
     return QLatin1Char('"') + ShownPath(path) + QLatin1Char('"');
 }
 
+QString Sentence(QString message)
+{
+    if (!message.endsWith(QLatin1Char('.')))
+        message += QLatin1Char('.');
+    return message;
+}
+
 QString CannotMessage(const QString &verb, const QString &path, const QString &reason)
 {
-    QString message = QStringLiteral("Cannot %1 %2: %3").arg(verb, QuotedPath(path), reason);
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.'); // every message is a sentence
-    return message;
+    return Sentence(QStringLiteral("Cannot %1 %2: %3").arg(verb, QuotedPath(path), reason));
 }

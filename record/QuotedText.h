@@ -17,6 +17,9 @@ QString ShownPath(const QString &path);
 // The same, in double quotes.
 QString QuotedPath(const QString &path);
 
+// A message as a sentence, with its full stop.
+QString Sentence(QString message);
+
 // The one sentence of a failure on a file: Cannot VERB "PATH": REASON. (the full stop added
 // when the reason has none).
 QString CannotMessage(const QString &verb, const QString &path, const QString &reason);

@@ -94,3 +94,8 @@ std::uint32_t BoxValue(std::size_t box, const QString &text)
         throw BoxValueError(int(box), problem);
     return std::uint32_t(*ParseBoxInteger(text));
 }
+
+QString UnnamedValueText(std::uint16_t word)
+{
+    return QStringLiteral("value %1").arg(word);
+}

@@ -107,6 +107,10 @@ struct ListField
     }
 };
 
+// How a list's stored word that no entry names is shown, in the window and by zarn-unit:
+// "value 14".
+QString UnnamedValueText(std::uint16_t word);
+
 inline constexpr ListField CommandList{"Default AI command",
                                        Field::DefaultAiCommand,
                                        CommandEntries.data(),

@@ -78,7 +78,7 @@ entryInFile(const ListField &list, const std::optional<int> &entry, const UnitRe
 {
     if (entry)
         return QLatin1String(list.entries[*entry]);
-    return QStringLiteral("value %1").arg(file ? GetRecordWord(*file, list.field.offset) : 0);
+    return UnnamedValueText(file ? GetRecordWord(*file, list.field.offset) : 0);
 }
 
 void describeList(QWidget *control,

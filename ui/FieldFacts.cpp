@@ -54,10 +54,9 @@ QString ListFieldFacts(const ListField &list, const UnitRecordBytes *loaded)
 
 QString PrerequisiteFacts(std::size_t flag)
 {
-    // Flag i is bit i of bytes 29 to 31 read as one big-endian number.
-    const std::size_t byte = Field::PrerequisitesLow.offset - flag / 8;
+    const FlagPlace place = PrerequisitePlace(flag);
     return QStringLiteral("%1: byte %2, bit %3")
         .arg(QLatin1String(PrerequisiteNames.at(flag)))
-        .arg(byte)
-        .arg(flag % 8);
+        .arg(place.offset)
+        .arg(place.bit);
 }

@@ -15,7 +15,7 @@ shownEntry(const ListField &list, const UnitRecordBytes &record, QString *placeh
     if (const std::optional<std::size_t> entry = list.EntryForWord(word))
         return int(*entry);
     if (placeholder)
-        *placeholder = QStringLiteral("value %1").arg(word);
+        *placeholder = UnnamedValueText(word);
     return std::nullopt;
 }
 

@@ -43,6 +43,12 @@
 
 namespace {
 
+// The time of day as the status bar says it: "Written at 14:05:09".
+QString clockTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 constexpr QSize OuterSize(697, 480);
 constexpr QPoint ScreenPosition(203, 171);
 
@@ -454,8 +460,7 @@ bool TForm1::writeFile()
         CollectRecord(collectValues());
         if (!saveAskingAboutDiskChange())
             return;
-        changes->takeAsWritten(
-            UnitRecord, collectValues(), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        changes->takeAsWritten(UnitRecord, collectValues(), clockTime());
         showChanges();
         watchOpenFile();
         written = true;
@@ -502,7 +507,7 @@ void TForm1::diskChanged()
     if (!HasOpenUnitFile())
         return;
     watchOpenFile();
-    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString now = clockTime();
     switch (UnitFileDiskState()) {
     case DiskState::Unchanged: // this window's own write, or another file in the folder
         return;
@@ -522,7 +527,7 @@ void TForm1::diskChanged()
 
 void TForm1::reloadFromDisk()
 {
-    const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString now = clockTime();
     try {
         LoadUnitFile(UnitFileName);
         showValues(ShowRecord());

@@ -2,7 +2,7 @@
 // a semicolon or a tab): it never crashes or hangs, and what it reads, written back with the CSV
 // writer and the same separator, reads again as the same cells.
 
-#include "cli/Csv.h"
+#include "batch/Csv.h"
 #include "record/RecordError.h"
 
 #include <cstdint>

@@ -84,6 +84,7 @@ private slots:
     void aSecondFileLeavesNoMark();
     void onlyAnotherValueIsAChange_data();
     void onlyAnotherValueIsAChange();
+    void whatTheFileHoldsFollowsEveryWrite();
 
 private:
     QWidget *client() const { return editor->Form1.centralWidget(); }
@@ -354,6 +355,25 @@ void TestMarks::onlyAnotherValueIsAChange()
     form.close();
     QCOMPARE(seams->questions, changed ? 1 : 0);
     QCOMPARE(form.isVisible(), changed); // the question's answer, Cancel, keeps it open
+}
+
+void TestMarks::whatTheFileHoldsFollowsEveryWrite()
+{
+    TForm1 &form = editor->Form1;
+    QLineEdit *cost = form.LabeledEdit1;
+    cost->setFocus();
+    QTest::keyClick(cost, Qt::Key_End);
+    QTest::keyClick(cost, Qt::Key_1); // 3001
+    QVERIFY(seams->write());
+    QTest::keyClick(cost, Qt::Key_Backspace);
+    QTest::keyClick(cost, Qt::Key_2); // 3002
+    QVERIFY(seams->write());
+    // After the second Write the file holds 3002, and that is what the box's facts say.
+    QCOMPARE(cost->toolTip(), "Cost: offset 22, word, 0 to 65535; loaded 3002 (0x0BBA)");
+    QTest::keyClick(cost, Qt::Key_Backspace);
+    QTest::keyClick(cost, Qt::Key_3);
+    QCOMPARE(described(cost), "Changed; the file holds 3002.");
+    QCOMPARE(cost->toolTip(), "Cost: offset 22, word, 0 to 65535; loaded 3002 (0x0BBA)");
 }
 
 QTEST_MAIN(TestMarks)

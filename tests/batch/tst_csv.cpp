@@ -1,7 +1,7 @@
 // The CSV reader and writer on their own: RFC 4180's forms, the refusals, and what the fuzzer
 // found.
 
-#include "cli/Csv.h"
+#include "batch/Csv.h"
 #include "record/RecordError.h"
 #include "support/TestFiles.h"
 
@@ -80,6 +80,10 @@ void TestCsv::refuses_data()
         << QByteArray("\"a\nb\",\x80\n") << "line 2, column 4: the text is not UTF-8 (byte 0x80).";
     QTest::newRow("overlong slash")
         << QByteArray("ab\xC0\xAF") << "line 1, column 3: the text is not UTF-8 (byte 0xc0).";
+    QTest::newRow("overlong three-byte form")
+        << QByteArray("a\xE0\x80\x80") << "line 1, column 2: the text is not UTF-8 (byte 0xe0).";
+    QTest::newRow("overlong four-byte form")
+        << QByteArray("\xF0\x80\x80\x80") << "line 1, column 1: the text is not UTF-8 (byte 0xf0).";
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
                                << "line 1, column 1: the text is not UTF-8 (byte 0xed).";
     QTest::newRow("cut short at the end")

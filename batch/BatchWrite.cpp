@@ -1,6 +1,6 @@
-#include "cli/UnitBatch.h"
+#include "batch/BatchWrite.h"
 
-#include "cli/UnitColumns.h"
+#include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/StagedCopy.h"
@@ -10,77 +10,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <vector>
-
-QString Sentence(QString message)
-{
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    return message;
-}
-
-void Problems::add(const QString &message)
-{
-    if (shown.size() < MostShown)
-        shown << Sentence(message);
-    ++total;
-}
-
-void Problems::throwIfAny(const QString &outcome) const
-{
-    if (total == 0)
-        return;
-    QStringList messages = shown;
-    if (total > shown.size())
-        messages << QStringLiteral("...and %1 more.").arg(total - shown.size());
-    messages << Sentence(outcome);
-    throw Failures{messages};
-}
-
-Unit LoadUnit(const QString &path)
-{
-    try {
-        Unit unit{path, ReadUnitFile(path), {}};
-        unit.edited = unit.file.record;
-        return unit;
-    } catch (const RecordError &error) {
-        throw Failure{Sentence(error.message())};
-    }
-}
-
-const SameFiles::Place *SameFiles::earlier(const Unit &unit, int line)
-{
-    const UnitFileIdentity &identity = unit.file.onDisk.identity;
-    const auto [seen, isNew]
-        = placeOf.try_emplace({identity.device, identity.inode}, Place{unit.path, line});
-    return isNew ? nullptr : &seen->second;
-}
 
 void Batch::add(Unit unit)
 {
     ++files;
     if (unit.changed())
         changed.push_back(std::move(unit));
-}
-
-QStringList Captions()
-{
-    QStringList all;
-    for (const UnitColumn &column : UnitColumns())
-        all << column.caption;
-    return all;
-}
-
-QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &after)
-{
-    QStringList changes;
-    for (const UnitColumn &column : UnitColumns()) {
-        const QString old = ExportText(column, before);
-        const QString now = ExportText(column, after);
-        if (old != now)
-            changes << QStringLiteral("%1: %2 -> %3").arg(column.caption, old, now);
-    }
-    return changes;
 }
 
 QString WriteProblem(const QString &path)
@@ -179,7 +116,7 @@ std::vector<UnitSave> stageAll(std::deque<Unit> &units)
                 unit.path, unit.edited, unit.file.tail, unit.file.onDisk, DiskChange::Refuse);
         } catch (const RecordError &error) {
             staged.clear();
-            throw Failure{Sentence(error.message()) + QStringLiteral(" No file was changed.")};
+            throw RecordError(Sentence(error.message()) + QStringLiteral(" No file was changed."));
         }
         units.pop_front();
     }
@@ -199,7 +136,7 @@ void commitAll(std::vector<UnitSave> &staged)
             const QString message
                 = commitFailure(error.message(), staged, k, onDisk.identity.size >= 0);
             staged.clear();
-            throw Failure{message};
+            throw RecordError(message);
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "cli/UnitColumns.h"
+#include "batch/UnitColumns.h"
 
 #include "record/IconCode.h"
 #include "record/PrerequisiteFlags.h"
@@ -13,12 +13,14 @@
 namespace {
 
 // The entry's name, or the stored word after unnamed where no entry names it.
-QString entryText(const ListField &list, const UnitRecordBytes &record, const QString &unnamed)
+// The entry that names the stored word; where none does, the word as export writes it (a plain
+// number) or as show prints it.
+QString entryText(const ListField &list, const UnitRecordBytes &record, bool shown)
 {
     const std::uint16_t word = GetRecordWord(record, list.field.offset);
     if (const std::optional<std::size_t> entry = list.EntryForWord(word))
         return QLatin1String(list.entries[*entry]);
-    return unnamed + QString::number(word);
+    return shown ? UnnamedValueText(word) : QString::number(word);
 }
 
 // A whole number of 0 to max written in decimal digits alone, or nullopt.
@@ -161,7 +163,7 @@ QString ExportText(const UnitColumn &column, const UnitRecordBytes &record)
         return QString::number(GetRecordField(record, NumberBoxes[column.box].field));
     case ColumnKind::List:
     case ColumnKind::Movement:
-        return entryText(*column.list, record, QString());
+        return entryText(*column.list, record, false);
     case ColumnKind::Prerequisites:
         return PrerequisiteList(record).join(QLatin1Char(';'));
     case ColumnKind::Icon: {
@@ -179,7 +181,7 @@ QString ShownText(const UnitColumn &column, const UnitRecordBytes &record)
     switch (column.kind) {
     case ColumnKind::List:
     case ColumnKind::Movement:
-        return entryText(*column.list, record, QStringLiteral("value "));
+        return entryText(*column.list, record, true);
     case ColumnKind::Prerequisites:
         return PrerequisiteList(record).join(QLatin1String(", "));
     case ColumnKind::Icon: {
@@ -271,8 +273,7 @@ const QList<ByteRange> &RecordLayout()
             all.append(field);
             if (field.first == Field::PrerequisitesHigh.offset) {
                 // Flags 16 to 18 take the low bits of the first byte; no flag the rest.
-                const auto flagBits = std::uint8_t((1u << (PrerequisiteCount - 16)) - 1);
-                all.append({field.first, field.first, QString(), std::uint8_t(~flagBits)});
+                all.append({field.first, field.first, QString(), std::uint8_t(~HighByteFlagMask)});
             }
             next = field.last + 1;
         }
@@ -281,4 +282,24 @@ const QList<ByteRange> &RecordLayout()
         return all;
     }();
     return layout;
+}
+
+QStringList Captions()
+{
+    QStringList all;
+    for (const UnitColumn &column : UnitColumns())
+        all << column.caption;
+    return all;
+}
+
+QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &after)
+{
+    QStringList changes;
+    for (const UnitColumn &column : UnitColumns()) {
+        const QString old = ExportText(column, before);
+        const QString now = ExportText(column, after);
+        if (old != now)
+            changes << QStringLiteral("%1: %2 -> %3").arg(column.caption, old, now);
+    }
+    return changes;
 }

@@ -62,3 +62,9 @@ struct ByteRange
 // The record from byte 0 to byte 91, as the fields and the opaque runs between them cover it,
 // in order of offset. The opaque bits of byte 29 are a range of their own after the field's.
 const QList<ByteRange> &RecordLayout();
+
+// The captions of the columns, in window order.
+QStringList Captions();
+
+// The fields that differ between two records, each as "caption: before -> after".
+QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &after);

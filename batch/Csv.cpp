@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "batch/Csv.h"
 
 #include "record/RecordError.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+
+// The units a command changes, and their save: every changed file or none.
+
+#include "batch/Unit.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+// The units a command changes, in order, and how many files it read; those it read and left
+// unchanged are not kept, so that a pass over many files holds only what it writes.
+struct Batch
+{
+    std::deque<Unit> changed;
+    qsizetype files = 0;
+
+    void add(Unit unit);
+};
+
+// The message saying why the file could not be written, or an empty string when it could.
+QString WriteProblem(const QString &path);
+
+// Hidden copies that a save cut off by a kill or a power cut left beside the units' files, each
+// as a sentence saying where it is, so that a run after a kill says what it left.
+QStringList LeftoverCopies(const Batch &batch);
+
+// Says in out what changes in each unit and, unless dryRun, writes every unit that changes, all
+// or none: each new file is first staged whole beside its unit file; only when every one is
+// staged do the renames follow, then the records written in place. A failure while staging
+// removes what was staged and changes no file; one during the commit says which files were
+// written and which not.
+void WriteChanges(Batch batch, bool dryRun, QByteArray &out);

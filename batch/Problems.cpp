@@ -1,0 +1,22 @@
+#include "batch/Problems.h"
+
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+
+void Problems::add(const QString &message)
+{
+    if (shown.size() < MostShown)
+        shown << Sentence(message);
+    ++total;
+}
+
+void Problems::throwIfAny(const QString &outcome) const
+{
+    if (total == 0)
+        return;
+    QStringList messages = shown;
+    if (total > shown.size())
+        messages << QStringLiteral("...and %1 more.").arg(total - shown.size());
+    messages << Sentence(outcome);
+    throw CollectedErrors(messages);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// A unit file as the tools hold it: loaded as a value, the record as read beside the record as
+// a command changes it, and the same file told apart however it is named.
+
+#include "record/UnitFile.h"
+#include "record/UnitRecord.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+
+// One unit file, loaded.
+struct Unit
+{
+    QString path;
+    UnitFileContents file; // as read
+    UnitRecordBytes edited{};
+
+    bool changed() const { return edited != file.record; }
+};
+
+// Loads one file; one that cannot be loaded throws a RecordError naming it.
+Unit LoadUnit(const QString &path);
+
+// Tells the same file apart from another however it is named: through a symbolic link, a
+// hard link or another spelling of its path, a file is the same device and inode.
+class SameFiles
+{
+public:
+    // Where a file was first named: its path as given and, in a CSV, the line (0 for none).
+    struct Place
+    {
+        QString path;
+        int line = 0;
+    };
+
+    // The place that already named the unit's file, or nullptr, when the unit's own place is
+    // remembered instead.
+    const Place *earlier(const Unit &unit, int line = 0);
+
+private:
+    std::map<std::pair<quint64, quint64>, Place> placeOf;
+};

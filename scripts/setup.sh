@@ -9,14 +9,15 @@ BUILD="$ROOT/build"
 # What a build needs (the ACL and attribute libraries that a save copies metadata with); what the
 # tests add (clang and its runtime for the fuzzers, the ACL and attribute tools, the desktop
 # file and AppStream validators, mingw-w64's windres and xmllint for the Windows resources,
-# groff for the man page, the MIME database tools and xdg-mime for the desktop checks); and what
-# the run script needs on a machine with no display; and what packaging needs (dpkg-shlibdeps for
-# the package's dependencies) and its test (lintian, sudo and man for the README's commands).
+# groff for the man page, the MIME database tools and xdg-mime for the desktop checks,
+# clang-format for the house style, lintian, sudo and man for the package's test); what the run
+# script needs on a machine with no display; and what packaging needs (dpkg-shlibdeps for the
+# package's dependencies).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libacl1-dev libattr1-dev
     fonts-dejavu-core)
 TEST_PACKAGES=(clang-14 libclang-rt-14-dev acl attr desktop-file-utils appstream
     binutils-mingw-w64-x86-64 libxml2-utils groff-base xdg-utils shared-mime-info libglib2.0-bin
-    dpkg-dev file lintian sudo man-db gtk-update-icon-cache hicolor-icon-theme)
+    dpkg-dev file lintian sudo man-db gtk-update-icon-cache hicolor-icon-theme clang-format)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
 PACKAGE_PACKAGES=(dpkg-dev file)
 

@@ -456,57 +456,75 @@ void TestZarnUnit::importRefusesBadInputAndWritesNothing_data()
 {
     QTest::addColumn<QByteArray>("text"); // the rows after a good first row for a.wsa
     QTest::addColumn<QString>("message");
+    // Whether the run ends by counting its problems: text that is not UTF-8 stops the reading
+    // of the whole sheet at once, and is said alone.
+    QTest::addColumn<bool>("counted");
 
     QTest::newRow("bad number") << QByteArray("b.wsa,x,Guard\n")
                                 << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must "
-                                   "be a whole number from 0 to 65535, not \"x\".";
+                                   "be a whole number from 0 to 65535, not \"x\"."
+                                << true;
     QTest::newRow("out of range") << QByteArray("b.wsa,65536,Guard\n")
                                   << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" "
-                                     "must be a whole number from 0 to 65535, not \"65536\".";
+                                     "must be a whole number from 0 to 65535, not \"65536\"."
+                                  << true;
     QTest::newRow("entry in another case")
         << QByteArray("b.wsa,1,guard\n")
         << "units.csv line 3: column \"Default AI command\" of \"b.wsa\": \"Default AI "
-           "command\" cannot be \"guard\"; it takes an entry as the list spells it (None, Attack,";
+           "command\" cannot be \"guard\"; it takes an entry as the list spells it (None, "
+           "Attack,"
+        << true;
     QTest::newRow("a long cell, cut")
         << "b.wsa," + QByteArray(100000, 'x') + ",Guard\n"
         << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must be a whole number "
            "from 0 to 65535, not \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…\" (100000 "
-           "characters).\n";
+           "characters).\n"
+        << true;
     QTest::newRow("a lone carriage return, escaped")
         << QByteArray("b.wsa,1\r2,Guard\n")
         << "units.csv line 3: column \"Cost\" of \"b.wsa\": \"Cost\" must be a whole number "
-           "from 0 to 65535, not \"1\\r2\".\n";
+           "from 0 to 65535, not \"1\\r2\".\n"
+        << true;
     QTest::newRow("quoted cell spanning lines")
-        << QByteArray("\"b\n.wsa\",1,Guard\n") << "units.csv line 3: Cannot open \"b\\n.wsa\"";
+        << QByteArray("\"b\n.wsa\",1,Guard\n") << "units.csv line 3: Cannot open \"b\\n.wsa\""
+        << true;
     QTest::newRow("missing file") << QByteArray("gone.wsa,1,Guard\n")
                                   << "units.csv line 3: Cannot open \"gone.wsa\": No such file "
-                                     "or directory.";
+                                     "or directory."
+                                  << true;
     QTest::newRow("short file") << QByteArray("short.wsa,1,Guard\n")
                                 << "units.csv line 3: Cannot open \"short.wsa\": The file is 91 "
-                                   "bytes long";
+                                   "bytes long"
+                                << true;
     QTest::newRow("read-only file") << QByteArray("readonly.wsa,1,Guard\n")
                                     << "units.csv line 3: Cannot write \"readonly.wsa\": The "
-                                       "file is read-only.";
+                                       "file is read-only."
+                                    << true;
     QTest::newRow("too few cells") << QByteArray("b.wsa,1\n")
                                    << "units.csv line 3: the row has 2 cells, but line 1 names 3 "
-                                      "columns.";
+                                      "columns."
+                                   << true;
     QTest::newRow("a file twice") << QByteArray("./a.wsa,1,Guard\n")
                                   << "units.csv line 3: \"./a.wsa\" is the same file as \"a.wsa\" "
-                                     "on line 2.";
+                                     "on line 2."
+                                  << true;
     QTest::newRow("not UTF-8, on its line") << QByteArray("b.wsa,1,Gu\xE4rd\n")
                                             << "units.csv line 3, column 11: the text is not "
-                                               "UTF-8 (byte 0xe4).\n";
-    QTest::newRow("quote not closed")
-        << QByteArray("b.wsa,1,\"Guard\n") << "units.csv line 3: a quoted cell is not closed.";
+                                               "UTF-8 (byte 0xe4).\n"
+                                            << false;
+    QTest::newRow("quote not closed") << QByteArray("b.wsa,1,\"Guard\n")
+                                      << "units.csv line 3: a quoted cell is not closed." << true;
     QTest::newRow("text after a quote") << QByteArray("b.wsa,\"1\"2,Guard\n")
                                         << "units.csv line 3: a closing quote is followed by "
-                                           "more than a separator.";
+                                           "more than a separator."
+                                        << true;
 }
 
 void TestZarnUnit::importRefusesBadInputAndWritesNothing()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
+    QFETCH(bool, counted);
     unit("a.wsa");
     unit("b.wsa");
     unit("short.wsa", fixture().left(91));
@@ -517,10 +535,8 @@ void TestZarnUnit::importRefusesBadInputAndWritesNothing()
         = run({"import", csv("file,Cost,Default AI command\r\na.wsa,1,Move\r\n" + text)});
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.startsWith("zarn-unit: " + message), qPrintable(result.err));
-    if (!QByteArray(QTest::currentDataTag()).startsWith("not UTF-8")) {
-        QVERIFY2(result.err.endsWith("\nzarn-unit: 1 problem in units.csv; no file was written.\n"),
-                 qPrintable(result.err));
-    }
+    QCOMPARE(result.err.endsWith("\nzarn-unit: 1 problem in units.csv; no file was written.\n"),
+             counted);
     QCOMPARE(result.out, QString());
     for (const char *name : {"a.wsa", "b.wsa", "readonly.wsa"})
         QCOMPARE(readFile(dir->filePath(name)), fixture());

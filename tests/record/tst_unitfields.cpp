@@ -154,12 +154,10 @@ void TestUnitFields::textIsQuotedOnOneShortLine_data()
     QTest::newRow("control characters") << "a\rb\tc\nd\x01\x7f"
                                         << "\"a\\rb\\tc\\nd\\x01\\x7F\"";
     QTest::newRow("a direction override") << QString::fromUtf8("ab\u202Ecd") << "\"ab\\u{202E}cd\"";
-    QTest::newRow("the direction isolates")
-        << QString::fromUtf8("a\u2066b\u2067c\u2068d\u2069e")
-        << "\"a\\u{2066}b\\u{2067}c\\u{2068}d\\u{2069}e\"";
-    QTest::newRow("the marks and separators")
-        << QString::fromUtf8("a\u200Eb\u200Fc\u2028d\u2029e")
-        << "\"a\\u{200E}b\\u{200F}c\\u{2028}d\\u{2029}e\"";
+    QTest::newRow("the direction isolates") << QString::fromUtf8("a\u2066b\u2067c\u2068d\u2069e")
+                                            << "\"a\\u{2066}b\\u{2067}c\\u{2068}d\\u{2069}e\"";
+    QTest::newRow("the marks and separators") << QString::fromUtf8("a\u200Eb\u200Fc\u2028d\u2029e")
+                                              << "\"a\\u{200E}b\\u{200F}c\\u{2028}d\\u{2029}e\"";
     QTest::newRow("40 characters stand whole")
         << QString(40, 'x') << "\"" + QString(40, 'x') + "\"";
     QTest::newRow("41 are cut, with the length")

@@ -609,14 +609,16 @@ void TestUnit1::unsavedChangesAreAskedAbout_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("goesOn");  // the window closed, or the other file opened
     QTest::addColumn<bool>("written"); // the edit reached the file
+    QTest::addColumn<bool>("writeFails");
 
     using A = TForm1::ChangesAnswer;
     for (const char *trigger : {"close", "open"}) {
         const QString t = trigger;
-        QTest::newRow(qPrintable(t + " write")) << t << int(A::Write) << true << true;
-        QTest::newRow(qPrintable(t + " discard")) << t << int(A::Discard) << true << false;
-        QTest::newRow(qPrintable(t + " cancel")) << t << int(A::Cancel) << false << false;
-        QTest::newRow(qPrintable(t + " write fails")) << t << int(A::Write) << false << false;
+        QTest::newRow(qPrintable(t + " write")) << t << int(A::Write) << true << true << false;
+        QTest::newRow(qPrintable(t + " discard")) << t << int(A::Discard) << true << false << false;
+        QTest::newRow(qPrintable(t + " cancel")) << t << int(A::Cancel) << false << false << false;
+        QTest::newRow(qPrintable(t + " write fails"))
+            << t << int(A::Write) << false << false << true;
     }
 }
 
@@ -626,7 +628,7 @@ void TestUnit1::unsavedChangesAreAskedAbout()
     QFETCH(int, answer);
     QFETCH(bool, goesOn);
     QFETCH(bool, written);
-    const bool writeFails = QString(QTest::currentDataTag()).endsWith("write fails");
+    QFETCH(bool, writeFails);
 
     openSample();
     const QString otherPath = dir->filePath("other.wsa");

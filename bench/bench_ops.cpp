@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     TForm1 form;
     TForm2 picker;
     form.setIconPicker(&picker);
-    form.showFailure = [](const QString &message) {
+    form.prompts.showFailure = [](const QString &message) {
         std::fprintf(stderr, "bench_ops: %s\n", qPrintable(message));
         std::exit(1);
     };

@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<EditorWindows> editor = StartEditor();
     TForm1 &form1 = editor->Form1;
     TForm2 &form2 = editor->Form2;
-    form1.showFailure = [](const QString &message) {
+    form1.prompts.showFailure = [](const QString &message) {
         std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
         QCoreApplication::exit(1);
     };

@@ -7,6 +7,7 @@
 #include "ui/DesignFont.h"
 #include "ui/EditorError.h"
 #include "ui/FieldFacts.h"
+#include "ui/FileWatch.h"
 #include "ui/IconPictures.h"
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
@@ -21,7 +22,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,14 +155,15 @@ TForm1::TForm1(QWidget *parent)
     client->setMinimumSize(client->childrenRect().bottomRight().x() + 1,
                            client->childrenRect().bottomRight().y() + 1);
     createStatusBar();
+    trackChanges();
     // The designed size leaves no room under the lowest control, so the status bar adds its
     // own height rather than cover anything.
     resize(OuterSize + QSize(0, statusBar()->sizeHint().height()));
     createMenu();
-    setTabOrder();
+    chainTabOrder();
     watchForEdits();
 
-    useDialogs();
+    prompts = ownDialogs();
 
     // Unit files dropped on the window open as with "Unit" > "Open".
     setAcceptDrops(true);
@@ -170,22 +171,14 @@ TForm1::TForm1(QWidget *parent)
     LabeledEdit1->setFocus();
 }
 
-void TForm1::useDialogs()
+EditorPrompts TForm1::ownDialogs()
 {
-    chooseUnitFile = [this] {
-        return runOpenDialog();
-    };
-    showFailure = [this](const QString &message) {
-        showFailureBox(message);
-    };
-    showWarning = [this](const QString &message) {
-        showWarningBox(message);
-    };
-    askAboutChanges = [this](bool canWrite) {
-        return askAboutChangesBox(canWrite);
-    };
-    askAboutDiskChange = [this](const QString &fileName) {
-        return askAboutDiskChangeBox(fileName);
+    return EditorPrompts{
+        [this] { return runOpenDialog(); },
+        [this](const QString &message) { showFailureBox(message); },
+        [this](const QString &message) { showWarningBox(message); },
+        [this](bool canWrite) { return askAboutChangesBox(canWrite); },
+        [this](const QString &fileName) { return askAboutDiskChangeBox(fileName); },
     };
 }
 
@@ -320,6 +313,10 @@ void TForm1::createCaptions(QWidget *client)
 void TForm1::createStatusBar()
 {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+void TForm1::trackChanges()
+{
     changes = std::make_unique<ChangeTracker>(TrackedControls{this,
                                                               numberBoxes,
                                                               boxCaptions,
@@ -357,7 +354,7 @@ void TForm1::createMenu()
     connect(Write1, &QAction::triggered, this, &TForm1::Write1Click);
 }
 
-void TForm1::setTabOrder()
+void TForm1::chainTabOrder()
 {
     const QList<QWidget *> order = {
         LabeledEdit1,
@@ -432,11 +429,11 @@ bool TForm1::runCommand(const std::function<void()> &command)
         QLineEdit *box = numberBoxes.at(error.box);
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
-        showWarning(error.message());
+        prompts.showWarning(error.message());
     } catch (const RecordError &error) {
-        showFailure(error.message());
+        prompts.showFailure(error.message());
     } catch (const std::exception &error) {
-        showFailure(QString::fromStdString(error.what()));
+        prompts.showFailure(QString::fromStdString(error.what()));
     }
     return false;
 }
@@ -446,8 +443,9 @@ bool TForm1::loadFile(const QString &path)
     return runCommand([&] {
         LoadUnitFile(path);
         showValues(ShowRecord());
-        changes->takeAsWritten(UnitRecord, collectValues());
-        showChanges();
+        const ControlValues shown = collectValues();
+        changes->takeAsWritten(UnitRecord, shown);
+        changes->show(shown);
         watchOpenFile();
     });
 }
@@ -457,11 +455,13 @@ bool TForm1::writeFile()
     bool written = false;
     runCommand([&] {
         RequireOpenUnitFile();
-        CollectRecord(collectValues());
+        // Collected once: what is written is what the window then shows as written.
+        const ControlValues values = collectValues();
+        CollectRecord(values);
         if (!saveAskingAboutDiskChange())
             return;
-        changes->takeAsWritten(UnitRecord, collectValues(), clockTime());
-        showChanges();
+        changes->takeAsWritten(UnitRecord, values, clockTime());
+        changes->show(values);
         watchOpenFile();
         written = true;
     });
@@ -476,7 +476,7 @@ bool TForm1::saveAskingAboutDiskChange()
     } catch (const UnitFileChangedError &) {
         // Asked outside the handler, so that a failure of the second try is reported whole.
     }
-    if (!askAboutDiskChange(QFileInfo(UnitFileName).fileName()))
+    if (!prompts.askAboutDiskChange(QFileInfo(UnitFileName).fileName()))
         return false;
     SaveUnitFile(DiskChange::WriteOver);
     return true;
@@ -484,22 +484,11 @@ bool TForm1::saveAskingAboutDiskChange()
 
 void TForm1::watchOpenFile()
 {
-    if (!diskWatcher) {
-        diskWatcher = new QFileSystemWatcher(this);
-        connect(diskWatcher, &QFileSystemWatcher::fileChanged, this, &TForm1::diskChanged);
-        connect(diskWatcher, &QFileSystemWatcher::directoryChanged, this, &TForm1::diskChanged);
+    if (!diskWatch) {
+        diskWatch = new FileWatch(this);
+        connect(diskWatch, &FileWatch::changed, this, &TForm1::diskChanged);
     }
-    const QStringList paths{UnitFileName, QFileInfo(UnitFileName).absolutePath()};
-    const QStringList watched = diskWatcher->files() + diskWatcher->directories();
-    for (const QString &path : watched) {
-        if (!paths.contains(path))
-            diskWatcher->removePath(path);
-    }
-    // A file replaced by a rename is no longer watched, so the path is added again each time.
-    for (const QString &path : paths) {
-        if (!watched.contains(path) && QFileInfo::exists(path))
-            diskWatcher->addPath(path);
-    }
+    diskWatch->watch(UnitFileName);
 }
 
 void TForm1::diskChanged()
@@ -537,16 +526,17 @@ void TForm1::reloadFromDisk()
             QStringLiteral("Changed on disk at %1, not reloaded: %2").arg(now, error.message()));
         return;
     }
-    changes->takeAsWritten(UnitRecord, collectValues());
+    const ControlValues shown = collectValues();
+    changes->takeAsWritten(UnitRecord, shown);
     changes->sayOnDisk(QStringLiteral("Reloaded: changed on disk at ") + now);
-    showChanges();
+    changes->show(shown);
 }
 
 void TForm1::Open1Click()
 {
     if (!maybeWriteChanges())
         return;
-    const QString path = chooseUnitFile();
+    const QString path = prompts.chooseUnitFile();
     if (path.isEmpty())
         return; // cancelled: the window stays exactly as it was
     loadFile(path);
@@ -650,7 +640,7 @@ bool TForm1::maybeWriteChanges()
 {
     if (!changes->hasUnsavedChanges())
         return true;
-    switch (askAboutChanges(HasOpenUnitFile())) {
+    switch (prompts.askAboutChanges(HasOpenUnitFile())) {
     case ChangesAnswer::Write:
         return writeFile();
     case ChangesAnswer::Discard:
@@ -703,7 +693,7 @@ void TForm1::openDropped(const QList<QUrl> &urls)
                                 QStringLiteral("Is a folder, not a unit file"));
     }
     if (!refusal.isEmpty()) {
-        showFailure(refusal);
+        prompts.showFailure(refusal);
         return;
     }
     if (maybeWriteChanges())

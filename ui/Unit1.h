@@ -1,6 +1,7 @@
 #pragma once
 
 #include "record/UnitRecord.h"
+#include "ui/EditorPrompts.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -18,7 +19,7 @@ class QUrl;
 class QButtonGroup;
 class QComboBox;
 class QFileDialog;
-class QFileSystemWatcher;
+class FileWatch;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -53,15 +54,10 @@ public:
     // Shows a picture the picker stored; the record already holds its code.
     void showPickedIcon(int picture);
 
-    enum class ChangesAnswer { Write, Discard, Cancel };
+    using ChangesAnswer = ::ChangesAnswer;
 
-    // Seams that tests replace, so that no native or modal dialog has to be driven.
-    std::function<QString()> chooseUnitFile;          // empty: cancelled
-    std::function<void(const QString &)> showFailure; // a failed load or save, and the like
-    std::function<void(const QString &)> showWarning; // a value the user typed that cannot be
-    std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
-    // The file changed on disk since it was opened or written: true to write over it.
-    std::function<bool(const QString &fileName)> askAboutDiskChange;
+    // The dialogs the window asks and tells through; tests put their own in their place.
+    EditorPrompts prompts;
 
     // Handlers of the menu commands, the preview and the window's activation.
     void Open1Click();
@@ -105,8 +101,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Points the seams at the window's own dialogs and message boxes.
-    void useDialogs();
+    // The prompts of the window's own dialogs and message boxes.
+    EditorPrompts ownDialogs();
     void createControls(QWidget *client);
     void createNumberBoxes(QWidget *client);
     void createPreview(QWidget *client);
@@ -115,8 +111,11 @@ private:
     void createLists(QWidget *client);
     void createCaptions(QWidget *client);
     void createStatusBar();
+    // The change tracker, over the controls and the status bar.
+    void trackChanges();
     void createMenu();
-    void setTabOrder();
+    // The order Tab moves in: the boxes, the movement choices, the check list, the lists.
+    void chainTabOrder();
     void watchForEdits();
     void fitOuterSize();
 
@@ -154,8 +153,8 @@ private:
     QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
     QList<QLabel *> boxCaptions;    // likewise
     std::unique_ptr<ChangeTracker> changes;
-    QFileSystemWatcher *diskWatcher = nullptr; // made with the first file opened
-    int shownPicture = 0;                      // the preview's picture
+    FileWatch *diskWatch = nullptr; // made with the first file opened
+    int shownPicture = 0;           // the preview's picture
     QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool outerSizeFitted = false;

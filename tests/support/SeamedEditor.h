@@ -17,23 +17,21 @@ public:
     explicit SeamedEditor(TForm1 &form)
         : form(form)
     {
-        form.showFailure = [this](const QString &message) {
-            failures << message;
-        };
-        form.showWarning = [this](const QString &message) {
-            failures << message;
-            warnings << message;
-        };
-        form.chooseUnitFile = [this] {
-            return nextOpenPath;
-        };
-        form.askAboutChanges = [this](bool) {
-            ++questions;
-            return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
-        };
-        form.askAboutDiskChange = [this](const QString &fileName) {
-            diskQuestions << fileName;
-            return !diskAnswers.isEmpty() && diskAnswers.takeFirst();
+        form.prompts = EditorPrompts{
+            [this] { return nextOpenPath; },
+            [this](const QString &message) { failures << message; },
+            [this](const QString &message) {
+                failures << message;
+                warnings << message;
+            },
+            [this](bool) {
+                ++questions;
+                return answers.isEmpty() ? ChangesAnswer::Cancel : answers.takeFirst();
+            },
+            [this](const QString &fileName) {
+                diskQuestions << fileName;
+                return !diskAnswers.isEmpty() && diskAnswers.takeFirst();
+            },
         };
     }
 

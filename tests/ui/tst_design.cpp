@@ -216,7 +216,7 @@ void TestDesign::init()
 
 void TestDesign::cleanup()
 {
-    form->askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
     editor.reset();
@@ -532,7 +532,7 @@ void TestDesign::escapeOnTheRealQuestionCancels()
 {
     // The window's own message box, not the seam: Escape on it must keep the window and the edit.
     TForm1 real;
-    real.chooseUnitFile = [this] {
+    real.prompts.chooseUnitFile = [this] {
         return path;
     };
     real.show();
@@ -572,7 +572,7 @@ void TestDesign::escapeOnTheRealQuestionCancels()
     QVERIFY(real.hasUnsavedChanges());
     QCOMPARE(real.LabeledEdit1->text(), typed);
     QCOMPARE(readFile(path), original);
-    real.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
 }

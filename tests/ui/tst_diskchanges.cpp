@@ -102,7 +102,7 @@ void TestDiskChanges::init()
 
 void TestDiskChanges::cleanup()
 {
-    form->askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
     editor.reset();
@@ -210,7 +210,7 @@ void TestDiskChanges::theRealQuestionNamesTheFileAndEscapeCancels()
     QCOMPARE(buttons, (QStringList{"Cancel", "Write"}));
     QCOMPARE(defaultButton, QStringLiteral("Cancel"));
     QCOMPARE(readFile(path), withCost(fixture(), 0x0BAD));
-    real.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
 }

@@ -113,7 +113,7 @@ void TestMarks::init()
 
 void TestMarks::cleanup()
 {
-    editor->Form1.askAboutChanges = [](bool) {
+    editor->Form1.prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
     seams.reset();

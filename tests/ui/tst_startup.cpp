@@ -55,7 +55,7 @@ void TestStartUp::startsAsDesigned()
     QCOMPARE(int(UnitRecord[21]), 11 + 63);
     // With no file open there is nothing the pick differs from, and nothing to ask on closing.
     QVERIFY(!form1.hasUnsavedChanges());
-    form1.askAboutChanges = [](bool) {
+    form1.prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
 }
@@ -97,7 +97,7 @@ void TestStartUp::opensTheFileGiven()
     QCOMPARE(asked.action, EditorArguments::Action::Run);
     const std::unique_ptr<EditorWindows> editor = StartEditor(asked.unitFile);
     QStringList failures;
-    editor->Form1.showFailure = [&](const QString &message) {
+    editor->Form1.prompts.showFailure = [&](const QString &message) {
         failures << message;
     };
     QVERIFY(editor->Form1.isVisible());

@@ -1,5 +1,6 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
 #include "ui/Unit1.h"
@@ -109,46 +110,19 @@ private:
     std::unique_ptr<QTemporaryDir> dir; // new for every test, so no fault outlives its test
     QString samplePath;
     TForm1 *form = nullptr;
-    QStringList failures; // every message, in order
-    QStringList warnings; // those about a typed value
-    QString nextOpenPath;
-    QList<TForm1::ChangesAnswer> answers; // what the unsaved-changes question is answered
-    int questions = 0;
-    int diskQuestions = 0; // asked whether to write over a change on disk; answered Write
+    std::unique_ptr<SeamedEditor> seams;
 };
 
 void TestUnit1::init()
 {
     resetUnitState();
-    failures.clear();
-    warnings.clear();
-    answers.clear();
-    questions = 0;
-    diskQuestions = 0;
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     samplePath = dir->filePath("sample unit.wsa");
     writeFile(samplePath, sampleFile());
 
     form = new TForm1;
-    form->showFailure = [this](const QString &message) {
-        failures << message;
-    };
-    form->showWarning = [this](const QString &message) {
-        failures << message;
-        warnings << message;
-    };
-    form->chooseUnitFile = [this] {
-        return nextOpenPath;
-    };
-    form->askAboutChanges = [this](bool) {
-        ++questions;
-        return answers.isEmpty() ? TForm1::ChangesAnswer::Cancel : answers.takeFirst();
-    };
-    form->askAboutDiskChange = [this](const QString &) {
-        ++diskQuestions;
-        return true;
-    };
+    seams = std::make_unique<SeamedEditor>(*form);
     form->show();
     QApplication::setActiveWindow(form);
     QVERIFY(QTest::qWaitForWindowActive(form));
@@ -156,18 +130,19 @@ void TestUnit1::init()
 
 void TestUnit1::cleanup()
 {
-    form->askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
+    seams.reset();
     delete form;
     form = nullptr;
 }
 
 void TestUnit1::openSample()
 {
-    nextOpenPath = samplePath;
+    seams->nextOpenPath = samplePath;
     form->Open1->trigger();
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->failures, QStringList());
 }
 
 void TestUnit1::startsEmptyWithFocusInCost()
@@ -314,7 +289,7 @@ void TestUnit1::tabVisitsTheControlsInOrder()
 void TestUnit1::menuIsReachableFromTheKeyboard()
 {
     // Alt alone enters the menu bar; Return opens "Unit" and runs its first command, "Open".
-    nextOpenPath = samplePath;
+    seams->nextOpenPath = samplePath;
     QWidget *focus = QApplication::focusWidget();
     QTest::keyPress(focus, Qt::Key_Alt);
     QTest::keyRelease(focus, Qt::Key_Alt);
@@ -323,7 +298,7 @@ void TestUnit1::menuIsReachableFromTheKeyboard()
     QCOMPARE(QApplication::activePopupWidget(), form->Unit1);
     QTest::keyClick(form->Unit1, Qt::Key_Return);
     QTRY_COMPARE(UnitFileName, samplePath);
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->failures, QStringList());
 }
 
 void TestUnit1::numberBoxesTakeDigitsOnly_data()
@@ -440,7 +415,7 @@ void TestUnit1::openEditWriteChangesOnlyTheEditedBytes()
     QVERIFY(form->hasUnsavedChanges());
 
     form->Write1->trigger();
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->failures, QStringList());
     QVERIFY(!form->hasUnsavedChanges());
 
     QByteArray expected = sampleFile();
@@ -473,7 +448,7 @@ void TestUnit1::valuesNoEntryNamesAreShownAndKept()
     QVERIFY(!form->Image2->isEnabled());
 
     form->Write1->trigger();
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->failures, QStringList());
     QCOMPARE(readFile(samplePath), bytes);
 }
 
@@ -481,18 +456,19 @@ void TestUnit1::failedOpenChangesNothing()
 {
     openSample();
     const QString missing = dir->filePath("missing.wsa");
-    nextOpenPath = missing;
+    seams->nextOpenPath = missing;
     form->Open1->trigger();
 
-    QCOMPARE(failures.size(), 1);
-    QVERIFY2(failures[0].contains('"' + QDir::toNativeSeparators(missing) + '"'),
-             qPrintable(failures[0]));
-    QVERIFY2(failures[0].contains("No such file or directory"), qPrintable(failures[0]));
+    QCOMPARE(seams->failures.size(), 1);
+    QVERIFY2(seams->failures[0].contains('"' + QDir::toNativeSeparators(missing) + '"'),
+             qPrintable(seams->failures[0]));
+    QVERIFY2(seams->failures[0].contains("No such file or directory"),
+             qPrintable(seams->failures[0]));
     QCOMPARE(box("LabeledEdit1")->text(), QString::number((0x30 + 22) * 256 + 0x30 + 23));
     QCOMPARE(UnitFileName, samplePath);
     // The window is still usable: a write goes to the file that is open.
     form->Write1->trigger();
-    QCOMPARE(failures.size(), 1);
+    QCOMPARE(seams->failures.size(), 1);
     QCOMPARE(readFile(samplePath), sampleFile());
 }
 
@@ -547,13 +523,14 @@ void TestUnit1::failedWrite()
     const QStringList filesBefore = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     const QByteArray recordBefore = recordBytes();
 
+    seams->diskAnswers << true; // the mode's change is a change on disk: write over it
     form->Write1->trigger();
 
-    QCOMPARE(failures.size(), 1);
-    QVERIFY2(failures[0].contains(message), qPrintable(failures[0]));
+    QCOMPARE(seams->failures.size(), 1);
+    QVERIFY2(seams->failures[0].contains(message), qPrintable(seams->failures[0]));
     // A value the user typed gets a warning; a failed save a critical message.
-    QCOMPARE(warnings.size(), fault == "empty Attack" || fault == "Upgardes 256" ? 1 : 0);
-    QVERIFY2(failures[0].endsWith('.'), qPrintable(failures[0]));
+    QCOMPARE(seams->warnings.size(), fault == "empty Attack" || fault == "Upgardes 256" ? 1 : 0);
+    QVERIFY2(seams->failures[0].endsWith('.'), qPrintable(seams->failures[0]));
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(cost->text(), costText);
     // The edit is kept, unwritten; with no file open it differs from no file, and closing has
@@ -573,10 +550,10 @@ void TestUnit1::failedWrite()
             QVERIFY(QFile::setPermissions(samplePath,
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         form->Write1->trigger();
-        QCOMPARE(failures.size(), 1);
+        QCOMPARE(seams->failures.size(), 1);
         // A change of mode is a change on disk that the user is asked about; a file made anew
         // in the folder's place is not.
-        QCOMPARE(diskQuestions, fault == "read-only" ? 1 : 0);
+        QCOMPARE(seams->diskQuestions.size(), fault == "read-only" ? 1 : 0);
         QByteArray expected = sampleFile();
         putWord(expected, Field::Cost, costText.toInt());
         QCOMPARE(readFile(samplePath), expected);
@@ -592,12 +569,12 @@ void TestUnit1::cancelledOpenChangesNothing()
     QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(speed, "42");
 
-    answers << TForm1::ChangesAnswer::Discard;
-    nextOpenPath.clear(); // the dialog is cancelled
+    seams->answers << TForm1::ChangesAnswer::Discard;
+    seams->nextOpenPath.clear(); // the dialog is cancelled
     form->Open1->trigger();
 
-    QCOMPARE(questions, 1);
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->questions, 1);
+    QCOMPARE(seams->failures, QStringList());
     QCOMPARE(speed->text(), QStringLiteral("42"));
     QVERIFY(form->hasUnsavedChanges());
     QCOMPARE(UnitFileName, samplePath);
@@ -640,26 +617,26 @@ void TestUnit1::unsavedChangesAreAskedAbout()
     cost->setFocus();
     QTest::keyClick(cost, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(cost, writeFails ? "70000" : "1234");
-    answers << TForm1::ChangesAnswer(answer);
+    seams->answers << TForm1::ChangesAnswer(answer);
 
     bool wentOn = false;
     if (trigger == "close") {
         wentOn = form->close();
         QCOMPARE(form->isVisible(), !wentOn);
     } else {
-        nextOpenPath = otherPath;
+        seams->nextOpenPath = otherPath;
         form->Open1->trigger();
         wentOn = UnitFileName == otherPath;
         QCOMPARE(cost->text(), wentOn ? QStringLiteral("4321") : cost->text());
     }
 
-    QCOMPARE(questions, 1);
+    QCOMPARE(seams->questions, 1);
     QCOMPARE(wentOn, goesOn);
     QByteArray expected = sampleFile();
     if (written)
         putWord(expected, Field::Cost, 1234);
     QCOMPARE(readFile(samplePath), expected);
-    QCOMPARE(failures.size(), writeFails ? 1 : 0);
+    QCOMPARE(seams->failures.size(), writeFails ? 1 : 0);
     if (!goesOn) // everything the user typed is still there
         QCOMPARE(cost->text(), writeFails ? QStringLiteral("70000") : QStringLiteral("1234"));
 }
@@ -667,12 +644,12 @@ void TestUnit1::unsavedChangesAreAskedAbout()
 void TestUnit1::nothingIsAskedWithoutChanges()
 {
     openSample();
-    nextOpenPath = samplePath;
+    seams->nextOpenPath = samplePath;
     form->Open1->trigger();
     form->Write1->trigger();
     QVERIFY(form->close());
-    QCOMPARE(questions, 0);
-    QCOMPARE(failures, QStringList());
+    QCOMPARE(seams->questions, 0);
+    QCOMPARE(seams->failures, QStringList());
 }
 
 void TestUnit1::filesOfEveryLengthAreShownOrRefused()
@@ -684,24 +661,25 @@ void TestUnit1::filesOfEveryLengthAreShownOrRefused()
             c = char(random.bounded(256));
         const QString path = dir->filePath(QStringLiteral("random %1.wsa").arg(length));
         writeFile(path, bytes);
-        failures.clear();
-        nextOpenPath = path;
+        seams->failures.clear();
+        seams->nextOpenPath = path;
         form->Open1->trigger();
 
         if (length < int(UnitRecordSize)) {
-            QCOMPARE(failures.size(), 1);
-            QVERIFY2(failures[0].contains(QDir::toNativeSeparators(path)), qPrintable(failures[0]));
-            QVERIFY2(failures[0].contains(QStringLiteral("is %1 byte").arg(length)),
-                     qPrintable(failures[0]));
+            QCOMPARE(seams->failures.size(), 1);
+            QVERIFY2(seams->failures[0].contains(QDir::toNativeSeparators(path)),
+                     qPrintable(seams->failures[0]));
+            QVERIFY2(seams->failures[0].contains(QStringLiteral("is %1 byte").arg(length)),
+                     qPrintable(seams->failures[0]));
             continue;
         }
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
         QCOMPARE(UnitFileName, path);
         const int cost = (uchar(bytes[22]) << 8) | uchar(bytes[23]);
         QCOMPARE(box("LabeledEdit1")->text(), QString::number(cost));
         // Written back untouched, the file is the same, tail and all.
         form->Write1->trigger();
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
         QCOMPARE(readFile(path), bytes);
     }
 }
@@ -734,24 +712,24 @@ void TestUnit1::specialFilesAreRefused()
         path = dir->filePath(QStringLiteral("Einheit Ünter ñ 単位 %1.wsa").arg(QChar(0x263A)));
         writeFile(path, sampleFile());
     }
-    nextOpenPath = path;
+    seams->nextOpenPath = path;
     form->Open1->trigger();
 
     if (reason.isEmpty()) {
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
         QCOMPARE(UnitFileName, path);
         form->Write1->trigger();
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
         QCOMPARE(readFile(path), sampleFile());
         return;
     }
-    QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures[0],
+    QCOMPARE(seams->failures.size(), 1);
+    QCOMPARE(seams->failures[0],
              QStringLiteral("Cannot open \"%1\": ").arg(QDir::toNativeSeparators(path))
-                 + failures[0].section("\": ", 1));
-    QVERIFY2(failures[0].contains(reason), qPrintable(failures[0]));
+                 + seams->failures[0].section("\": ", 1));
+    QVERIFY2(seams->failures[0].contains(reason), qPrintable(seams->failures[0]));
     // The window is still usable.
-    failures.clear();
+    seams->failures.clear();
     openSample();
     QCOMPARE(UnitFileName, samplePath);
 }
@@ -781,8 +759,8 @@ void TestUnit1::noCompletionListOutlivesTheDialog()
 {
     // The window's own dialog, not the seam: its completion list is open when it is accepted.
     TForm1 real;
-    real.showFailure = [this](const QString &message) {
-        failures << message;
+    real.prompts.showFailure = [this](const QString &message) {
+        seams->failures << message;
     };
     real.show();
     QApplication::setActiveWindow(&real);
@@ -816,7 +794,7 @@ void TestUnit1::noCompletionListOutlivesTheDialog()
     QCOMPARE(real.LabeledEdit1->text(), QStringLiteral("9"));
     // The dialog offers the same file next time.
     QCOMPARE(real.OpenDialog1->selectedFiles().value(0), samplePath);
-    real.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [](bool) {
         return TForm1::ChangesAnswer::Discard;
     };
 }
@@ -874,7 +852,7 @@ void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
         QCOMPARE(edit->palette().color(QPalette::Base), normal);
         QCOMPARE(edit->toolTip(), facts);
         form->Write1->trigger();
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
         return;
     }
     QVERIFY(edit->property("invalid").toBool());
@@ -896,7 +874,7 @@ void TestUnit1::boxesAreMarkedWhileTheirTextIsWrong()
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
     form->Write1->trigger();
-    QCOMPARE(warnings, QStringList{problem});
+    QCOMPARE(seams->warnings, QStringList{problem});
     QCOMPARE(readFile(samplePath), sampleFile());
 }
 
@@ -971,7 +949,7 @@ void TestUnit1::droppedFilesOpenOrSayWhyNot()
         box("LabeledEdit2")->setFocus();
         QTest::keyClicks(box("LabeledEdit2"), "1");
     }
-    answers << TForm1::ChangesAnswer(answer);
+    seams->answers << TForm1::ChangesAnswer(answer);
     const QString other = dir->filePath("dropped.wsa");
     QByteArray bytes = sampleFile();
     putWord(bytes, Field::Cost, 4321);
@@ -997,17 +975,17 @@ void TestUnit1::droppedFilesOpenOrSayWhyNot()
     if (opens) {
         QTRY_COMPARE(UnitFileName, other);
         QCOMPARE(box("LabeledEdit1")->text(), QStringLiteral("4321"));
-        QCOMPARE(failures, QStringList());
+        QCOMPARE(seams->failures, QStringList());
     } else if (!refusal.isEmpty()) {
-        QTRY_COMPARE(failures.size(), 1);
-        QVERIFY2(failures[0].contains(refusal), qPrintable(failures[0]));
+        QTRY_COMPARE(seams->failures.size(), 1);
+        QVERIFY2(seams->failures[0].contains(refusal), qPrintable(seams->failures[0]));
         QCOMPARE(UnitFileName, samplePath);
     } else {
-        QTRY_COMPARE(questions, 1);
+        QTRY_COMPARE(seams->questions, 1);
         QCOMPARE(UnitFileName, samplePath);
         QVERIFY(form->hasUnsavedChanges());
     }
-    QCOMPARE(questions, edited ? 1 : 0);
+    QCOMPARE(seams->questions, edited ? 1 : 0);
 
     // Anything but files is not taken.
     QMimeData text;

@@ -1,5 +1,6 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
 #include "ui/IconPictures.h"
@@ -77,31 +78,30 @@ private:
     QString path;
     TForm1 *form1 = nullptr;
     TForm2 *form2 = nullptr;
-    QStringList failures;
+    std::unique_ptr<SeamedEditor> seams;
 };
 
 void TestUnit2::init()
 {
     resetUnitState();
-    failures.clear();
     dir = std::make_unique<QTemporaryDir>();
     path = dir->filePath("unit.wsa");
 
     form1 = new TForm1;
     form2 = new TForm2;
     form1->setIconPicker(form2);
-    form1->showFailure = [this](const QString &message) {
-        failures << message;
-    };
-    form1->askAboutChanges = [](bool) {
-        return TForm1::ChangesAnswer::Discard;
-    };
+    seams = std::make_unique<SeamedEditor>(*form1);
     form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(form1));
 }
 
 void TestUnit2::cleanup()
 {
+    const QStringList failures = seams->failures;
+    form1->prompts.askAboutChanges = [](bool) {
+        return TForm1::ChangesAnswer::Discard;
+    };
+    seams.reset();
     delete form1;
     delete form2;
     QCOMPARE(failures, QStringList());

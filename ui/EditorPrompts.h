@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The user's answer to the question about changes not yet written.
+enum class ChangesAnswer { Write, Discard, Cancel };
+
+// Everything the main window asks or tells the user through a dialog, as one value: the window
+// fills it with its own dialogs and message boxes, and a test puts its own in their place, so
+// that no native or modal dialog has to be driven.
+struct EditorPrompts
+{
+    std::function<QString()> chooseUnitFile;          // the file to open; empty: cancelled
+    std::function<void(const QString &)> showFailure; // a failed load or save, and the like
+    std::function<void(const QString &)> showWarning; // a value typed that its field cannot take
+    // Changes not yet written, before a close or an Open: canWrite is false with no file open.
+    std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
+    // The file changed on disk since it was opened or written: true to write over it.
+    std::function<bool(const QString &fileName)> askAboutDiskChange;
+};

@@ -2,6 +2,7 @@
 
 #include "record/UnitRecord.h"
 #include "ui/EditorPrompts.h"
+#include "ui/Unit1Ui.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -11,26 +12,15 @@
 #include <optional>
 
 class ChangeTracker;
-class ClickableImage;
+class FileWatch;
 class TForm2;
 struct ControlValues;
-class QAction;
-class QUrl;
-class QButtonGroup;
-class QComboBox;
 class QFileDialog;
-class FileWatch;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMenu;
-class QMenuBar;
+class QUrl;
 
-// The main editor window: the controls that show one unit record, the "Unit" menu with Open and
-// Write, and the icon preview that opens the icon picker.
-class TForm1 : public QMainWindow
+// The main editor window: the controls that show one unit record (laid out by Ui_TForm1), the
+// "Unit" menu with Open and Write, and the icon preview that opens the icon picker.
+class TForm1 : public QMainWindow, public Ui_TForm1
 {
     Q_OBJECT
 
@@ -65,33 +55,7 @@ public:
     void Image2Click();
     void FormActivate();
 
-    QMenuBar *MainMenu1;
-    QMenu *Unit1;
-    QAction *Open1;
-    QAction *Write1;
     QFileDialog *OpenDialog1 = nullptr;
-
-    QLineEdit *LabeledEdit1;
-    QLineEdit *LabeledEdit2;
-    QLineEdit *LabeledEdit3;
-    QLineEdit *LabeledEdit4;
-    QLineEdit *LabeledEdit5;
-    QLineEdit *LabeledEdit6;
-    QLineEdit *LabeledEdit7;
-    QLineEdit *LabeledEdit8;
-    QLineEdit *LabeledEdit9;
-    QLineEdit *LabeledEdit10;
-    QLineEdit *LabeledEdit11;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QGroupBox *RadioGroup1;
-    QListWidget *CheckListBox1;
-    QFrame *Panel1;
-    QFrame *IconMark; // the ring around Panel1 that marks a changed icon
-    ClickableImage *Image2;
-    QLabel *Label1;
-    QLabel *Label2;
-    QLabel *Label3;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -103,21 +67,9 @@ protected:
 private:
     // The prompts of the window's own dialogs and message boxes.
     EditorPrompts ownDialogs();
-    void createControls(QWidget *client);
-    void createNumberBoxes(QWidget *client);
-    void createPreview(QWidget *client);
-    void createMovementGroup(QWidget *client);
-    void createPrerequisites(QWidget *client);
-    void createLists(QWidget *client);
-    void createCaptions(QWidget *client);
-    void createStatusBar();
     // The change tracker, over the controls and the status bar.
     void trackChanges();
-    void createMenu();
-    // The order Tab moves in: the boxes, the movement choices, the check list, the lists.
-    void chainTabOrder();
     void watchForEdits();
-    void fitOuterSize();
 
     void showValues(const ControlValues &values);
     // The preview's picture, and why it is greyed when the stored code names none.
@@ -144,18 +96,10 @@ private:
 
     // Opens a file dropped on the window as Open would, or says why the drop cannot be opened.
     void openDropped(const QList<QUrl> &urls);
-    QString runOpenDialog();
-    void showFailureBox(const QString &message);
-    void showWarningBox(const QString &message);
-    ChangesAnswer askAboutChangesBox(bool canWrite);
-    bool askAboutDiskChangeBox(const QString &fileName);
 
-    QList<QLineEdit *> numberBoxes; // in the order of NumberBoxes
-    QList<QLabel *> boxCaptions;    // likewise
     std::unique_ptr<ChangeTracker> changes;
     FileWatch *diskWatch = nullptr; // made with the first file opened
     int shownPicture = 0;           // the preview's picture
-    QButtonGroup *movementButtons;
     TForm2 *iconPicker = nullptr;
     bool outerSizeFitted = false;
 };

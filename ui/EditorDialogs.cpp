@@ -1,0 +1,87 @@
+#include "ui/EditorDialogs.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+QString RunOpenDialog(QFileDialog *dialog)
+{
+    const int answer = dialog->exec();
+    // A completion list still open when Return accepted the dialog would stay over this window
+    // and take the next key press.
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+        if (completer->popup())
+            completer->popup()->hide();
+    }
+    if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    const QString path = dialog->selectedFiles().constFirst();
+    // Offer the same file again next time.
+    dialog->selectFile(path);
+    return path;
+}
+
+bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::applicationName(),
+                    QStringLiteral("\"%1\" has changed on disk since it was opened. Write over it?")
+                        .arg(fileName),
+                    QMessageBox::NoButton,
+                    parent);
+    QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    // Another program's work is at stake: only a deliberate choice writes over it.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == write;
+}
+
+void ShowFailureBox(QWidget *parent, const QString &message)
+{
+    // Said on standard error too, on one line, for whoever started the editor from a terminal
+    // or a script, where no one may see the box.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(
+        stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    std::fflush(stderr);
+    QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+}
+
+void ShowWarningBox(QWidget *parent, const QString &message)
+{
+    QMessageBox::warning(parent, QCoreApplication::applicationName(), message);
+}
+
+ChangesAnswer AskAboutChangesBox(QWidget *parent, bool canWrite, const QString &unitFile)
+{
+    QMessageBox box(QMessageBox::Warning,
+                    QCoreApplication::applicationName(),
+                    canWrite ? QStringLiteral("The unit has changes that are not written yet.\n"
+                                              "Write them to \"%1\"?")
+                                   .arg(QDir::toNativeSeparators(unitFile))
+                             : QStringLiteral("The unit has changes, but no unit file is open "
+                                              "to write them to.\nDiscard the changes?"),
+                    QMessageBox::NoButton,
+                    parent);
+    QPushButton *write
+        = canWrite ? box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole) : nullptr;
+    QPushButton *discard = box.addButton(QMessageBox::Discard);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(write ? write : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (write && box.clickedButton() == write)
+        return ChangesAnswer::Write;
+    if (box.clickedButton() == discard)
+        return ChangesAnswer::Discard;
+    return ChangesAnswer::Cancel;
+}

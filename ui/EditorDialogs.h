@@ -1,0 +1,23 @@
+#pragma once
+
+// The window's real dialogs and message boxes, behind its EditorPrompts: each asks or tells one
+// thing and gives the answer. Tests put their own prompts in their place.
+
+#include "ui/EditorPrompts.h"
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// Runs the open dialog; the chosen file, or empty when cancelled. The dialog offers the same
+// file again next time.
+QString RunOpenDialog(QFileDialog *dialog);
+// A failed load or save and the like, in a critical message box and on standard error.
+void ShowFailureBox(QWidget *parent, const QString &message);
+// A value typed that its field cannot take.
+void ShowWarningBox(QWidget *parent, const QString &message);
+// Changes not yet written: "Write" (to unitFile, when canWrite), "Discard" or "Cancel".
+ChangesAnswer AskAboutChangesBox(QWidget *parent, bool canWrite, const QString &unitFile);
+// The file changed on disk since it was opened: true to write over it. "Cancel" is the default.
+bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName);

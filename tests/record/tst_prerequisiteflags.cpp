@@ -1,5 +1,6 @@
 #include "record/PrerequisiteFlags.h"
 #include "record/UnitRecord.h"
+#include "support/DesignOffsets.h"
 
 #include <QTest>
 
@@ -57,9 +58,9 @@ void TestPrerequisiteFlags::show()
     QFETCH(int, byte31);
     QFETCH(QString, marks);
 
-    UnitRecord[Field::PrerequisitesHigh.offset] = std::uint8_t(byte29);
-    UnitRecord[Field::PrerequisitesMid.offset] = std::uint8_t(byte30);
-    UnitRecord[Field::PrerequisitesLow.offset] = std::uint8_t(byte31);
+    UnitRecord[Offset::PrerequisitesHigh] = std::uint8_t(byte29);
+    UnitRecord[Offset::PrerequisitesMid] = std::uint8_t(byte30);
+    UnitRecord[Offset::PrerequisitesLow] = std::uint8_t(byte31);
     QCOMPARE(marksText(ShowPrerequisites()), marks);
 }
 
@@ -90,9 +91,9 @@ void TestPrerequisiteFlags::collect()
     QFETCH(int, byte31);
 
     UnitRecord[28] = std::uint8_t(loaded28);
-    UnitRecord[Field::PrerequisitesHigh.offset] = std::uint8_t(loaded29);
-    UnitRecord[Field::PrerequisitesMid.offset] = 0x3C;
-    UnitRecord[Field::PrerequisitesLow.offset] = 0xC3;
+    UnitRecord[Offset::PrerequisitesHigh] = std::uint8_t(loaded29);
+    UnitRecord[Offset::PrerequisitesMid] = 0x3C;
+    UnitRecord[Offset::PrerequisitesLow] = 0xC3;
     PrerequisiteMarks m{};
     for (std::size_t i = 0; i < m.size(); ++i)
         m[i] = marks[int(i)] == QLatin1Char('1');
@@ -102,9 +103,9 @@ void TestPrerequisiteFlags::collect()
     CollectPrerequisites(m);
 
     QCOMPARE(int(UnitRecord[28]), loaded28);
-    QCOMPARE(int(UnitRecord[Field::PrerequisitesHigh.offset]), byte29);
-    QCOMPARE(int(UnitRecord[Field::PrerequisitesMid.offset]), byte30);
-    QCOMPARE(int(UnitRecord[Field::PrerequisitesLow.offset]), byte31);
+    QCOMPARE(int(UnitRecord[Offset::PrerequisitesHigh]), byte29);
+    QCOMPARE(int(UnitRecord[Offset::PrerequisitesMid]), byte30);
+    QCOMPARE(int(UnitRecord[Offset::PrerequisitesLow]), byte31);
     QCOMPARE(marksText(ShowPrerequisites()), marks);
 }
 

@@ -3,6 +3,7 @@
 
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ void TestSaveBackend::loadEditedUnit()
     original = distinctBytes(0x12);
     writeFile(path, original);
     LoadUnitFile(path);
-    PutRecordWord(0x4321, Field::Cost.offset);
+    PutRecordWord(0x4321, Offset::Cost);
 }
 
 void TestSaveBackend::saveWritesOnlyTheEditedRecord()

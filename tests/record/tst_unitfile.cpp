@@ -1,6 +1,7 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
 #include "support/ChildProcess.h"
+#include "support/DesignOffsets.h"
 #include "support/FaultInjection.h"
 #include "support/TestFiles.h"
 
@@ -71,7 +72,7 @@ QStringList loadEditedUnit(const QString &folder, bool hardLink, const QByteArra
         names.prepend("hard.wsa");
     }
     LoadUnitFile(path);
-    PutRecordWord(0x4321, Field::Cost.offset);
+    PutRecordWord(0x4321, Offset::Cost);
     return names;
 }
 
@@ -172,12 +173,12 @@ void TestUnitFile::saveWritesTheEditedRecordAndKeepsTheTail()
     writeFile(path, original);
     LoadUnitFile(path);
 
-    PutRecordWord(0x1234, Field::Cost.offset);
+    PutRecordWord(0x1234, Offset::Cost);
     SaveUnitFile();
 
     QByteArray expected = original;
-    expected[int(Field::Cost.offset)] = char(0x12);
-    expected[int(Field::Cost.offset) + 1] = char(0x34);
+    expected[int(Offset::Cost)] = char(0x12);
+    expected[int(Offset::Cost) + 1] = char(0x34);
     QCOMPARE(readFile(path), expected);
 }
 
@@ -332,7 +333,7 @@ void TestUnitFile::saveThroughSymlinkWritesTheTarget()
     QVERIFY(QFile::link(target, link));
 
     LoadUnitFile(link);
-    PutRecordWord(0x0102, Field::Attack.offset);
+    PutRecordWord(0x0102, Offset::Attack);
     SaveUnitFile();
 
     QVERIFY(QFileInfo(link).isSymLink());

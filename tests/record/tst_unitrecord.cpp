@@ -1,4 +1,5 @@
 #include "record/UnitRecord.h"
+#include "support/DesignOffsets.h"
 
 #include <QTest>
 
@@ -22,12 +23,12 @@ void TestUnitRecord::wordsAreBigEndian_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("value");
 
-    QTest::newRow("cost 300") << int(Field::Cost.offset) << 0x01 << 0x2C << 300;
-    QTest::newRow("distinct bytes") << int(Field::Speed.offset) << 0x12 << 0x34 << 0x1234;
-    QTest::newRow("command 65534") << int(Field::DefaultAiCommand.offset) << 0xFF << 0xFE << 65534;
-    QTest::newRow("command none") << int(Field::DefaultAiCommand.offset) << 0xFF << 0xFF << 65535;
-    QTest::newRow("icon 320") << int(Field::IconCode.offset) << 0x01 << 0x40 << 320;
-    QTest::newRow("last word") << int(Field::ProjectileType.offset) << 0x80 << 0x01 << 0x8001;
+    QTest::newRow("cost 300") << int(Offset::Cost) << 0x01 << 0x2C << 300;
+    QTest::newRow("distinct bytes") << int(Offset::Speed) << 0x12 << 0x34 << 0x1234;
+    QTest::newRow("command 65534") << int(Offset::DefaultAiCommand) << 0xFF << 0xFE << 65534;
+    QTest::newRow("command none") << int(Offset::DefaultAiCommand) << 0xFF << 0xFF << 65535;
+    QTest::newRow("icon 320") << int(Offset::IconCode) << 0x01 << 0x40 << 320;
+    QTest::newRow("last word") << int(Offset::ProjectileType) << 0x80 << 0x01 << 0x8001;
 }
 
 void TestUnitRecord::wordsAreBigEndian()
@@ -53,10 +54,10 @@ void TestUnitRecord::putTouchesOnlyItsTwoBytes()
         UnitRecord[i] = std::uint8_t(i * 7 + 3);
     const UnitRecordBytes before = UnitRecord;
 
-    PutRecordWord(0xBEEF, Field::Attack.offset);
+    PutRecordWord(0xBEEF, Offset::Attack);
 
     for (std::size_t i = 0; i < UnitRecordSize; ++i) {
-        if (i == Field::Attack.offset || i == Field::Attack.offset + 1)
+        if (i == Offset::Attack || i == Offset::Attack + 1)
             continue;
         QCOMPARE(UnitRecord[i], before[i]);
     }
@@ -65,8 +66,8 @@ void TestUnitRecord::putTouchesOnlyItsTwoBytes()
 void TestUnitRecord::everyWordValueRoundTrips()
 {
     for (unsigned v = 0; v <= 0xFFFF; ++v) {
-        PutRecordWord(std::uint16_t(v), Field::Cost.offset);
-        if (GetRecordWord(Field::Cost.offset) != v)
+        PutRecordWord(std::uint16_t(v), Offset::Cost);
+        if (GetRecordWord(Offset::Cost) != v)
             QFAIL(qPrintable(QString("value %1 did not round-trip").arg(v)));
     }
 }

@@ -49,11 +49,11 @@ inline void setRecordBytes(const QByteArray &bytes)
     std::copy_n(bytes.constData(), UnitRecordSize, UnitRecord.begin());
 }
 
-// Stores a big-endian word into a file's bytes, as the editor would at that field.
-inline void putWord(QByteArray &bytes, RecordField field, int value)
+// Stores a big-endian word into a file's bytes at offset, as the editor would at that field.
+inline void putWord(QByteArray &bytes, std::size_t offset, int value)
 {
-    bytes[qsizetype(field.offset)] = char(value >> 8);
-    bytes[qsizetype(field.offset) + 1] = char(value);
+    bytes[qsizetype(offset)] = char(value >> 8);
+    bytes[qsizetype(offset) + 1] = char(value);
 }
 
 // UnitRecord, UnitFileName, UnitFileTail and UnitFileOnDisk as at start-up.

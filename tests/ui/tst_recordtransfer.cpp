@@ -1,3 +1,4 @@
+#include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
 #include "ui/EditorError.h"
 #include "ui/RecordTransfer.h"
@@ -129,11 +130,13 @@ void TestRecordTransfer::boxText()
 
 void TestRecordTransfer::everyValueInRangeIsAccepted()
 {
-    for (std::size_t box : {std::size_t(0), std::size_t(8)}) {
-        for (std::uint32_t v = 0; v <= NumberBoxes[box].maximum; ++v) {
+    // "Cost", a word, takes 0 to 65535; "Upgardes Needed", a byte, 0 to 255; one past is not.
+    for (const auto &[box, maximum] : {std::pair<std::size_t, std::uint32_t>{0, 65535}, {8, 255}}) {
+        for (std::uint32_t v = 0; v <= maximum; ++v) {
             if (BoxValue(box, QString::number(v)) != v)
                 QFAIL(qPrintable(QStringLiteral("%1 in box %2").arg(v).arg(box)));
         }
+        QVERIFY(!BoxTextProblem(box, QString::number(maximum + 1)).isEmpty());
     }
 }
 
@@ -159,19 +162,27 @@ void TestRecordTransfer::failedCollectChangesNothing()
 
 void TestRecordTransfer::showsEveryBoxInDecimal()
 {
-    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const RecordField field = NumberBoxes[i].field;
-        if (field.width == FieldWidth::Word)
-            PutRecordWord(std::uint16_t(1000 + i), field.offset);
+    // The boxes in window order, at the design's offsets; box 9 alone is a byte.
+    const std::size_t offsets[] = {Offset::Cost,
+                                   Offset::Attack,
+                                   Offset::HealthPoints,
+                                   Offset::ShootingRange,
+                                   Offset::ReviewRadius,
+                                   Offset::Speed,
+                                   Offset::ShootingSpeed,
+                                   Offset::BuildTime,
+                                   Offset::UpgradesNeeded,
+                                   Offset::ThreatLevel,
+                                   Offset::TurnSpeed};
+    for (std::size_t i = 0; i < std::size(offsets); ++i) {
+        if (i == 8)
+            PutRecordByte(std::uint8_t(200 + i), offsets[i]);
         else
-            PutRecordByte(std::uint8_t(200 + i), field.offset);
+            PutRecordWord(std::uint16_t(1000 + i), offsets[i]);
     }
     const ControlValues values = ShowRecord();
-    for (std::size_t i = 0; i < NumberBoxCount; ++i) {
-        const unsigned expected
-            = NumberBoxes[i].field.width == FieldWidth::Word ? 1000 + i : 200 + i;
-        QCOMPARE(values.boxTexts[i], QString::number(expected));
-    }
+    for (std::size_t i = 0; i < std::size(offsets); ++i)
+        QCOMPARE(values.boxTexts[i], QString::number(i == 8 ? 200 + i : 1000 + i));
 }
 
 void TestRecordTransfer::listsAndMovement_data()
@@ -203,9 +214,9 @@ void TestRecordTransfer::listsAndMovement()
     QFETCH(std::optional<int>, projectileEntry);
     QFETCH(std::optional<int>, movementChoice);
 
-    PutRecordWord(std::uint16_t(command), Field::DefaultAiCommand.offset);
-    PutRecordWord(std::uint16_t(projectile), Field::ProjectileType.offset);
-    PutRecordWord(std::uint16_t(movement), Field::MovementType.offset);
+    PutRecordWord(std::uint16_t(command), Offset::DefaultAiCommand);
+    PutRecordWord(std::uint16_t(projectile), Offset::ProjectileType);
+    PutRecordWord(std::uint16_t(movement), Offset::MovementType);
 
     const ControlValues values = ShowRecord();
     QCOMPARE(values.commandEntry, commandEntry);
@@ -219,9 +230,9 @@ void TestRecordTransfer::listsAndMovement()
 
     // Collected with no edit, each field keeps its value, named by an entry or not.
     CollectRecord(values);
-    QCOMPARE(int(GetRecordWord(Field::DefaultAiCommand.offset)), command);
-    QCOMPARE(int(GetRecordWord(Field::ProjectileType.offset)), projectile);
-    QCOMPARE(int(GetRecordWord(Field::MovementType.offset)), movement);
+    QCOMPARE(int(GetRecordWord(Offset::DefaultAiCommand)), command);
+    QCOMPARE(int(GetRecordWord(Offset::ProjectileType)), projectile);
+    QCOMPARE(int(GetRecordWord(Offset::MovementType)), movement);
 }
 
 void TestRecordTransfer::collectsChosenEntries_data()
@@ -246,18 +257,18 @@ void TestRecordTransfer::collectsChosenEntries()
     QFETCH(int, projectile);
 
     // Start from values that no entry names, so that a kept value would show.
-    PutRecordWord(0x4242, Field::DefaultAiCommand.offset);
-    PutRecordWord(0x4242, Field::ProjectileType.offset);
-    PutRecordWord(0x4242, Field::MovementType.offset);
+    PutRecordWord(0x4242, Offset::DefaultAiCommand);
+    PutRecordWord(0x4242, Offset::ProjectileType);
+    PutRecordWord(0x4242, Offset::MovementType);
     ControlValues values = validValues();
     values.commandEntry = commandEntry;
     values.projectileEntry = projectileEntry;
     values.movementChoice = movementChoice;
 
     CollectRecord(values);
-    QCOMPARE(int(GetRecordWord(Field::DefaultAiCommand.offset)), command);
-    QCOMPARE(int(GetRecordWord(Field::ProjectileType.offset)), projectile);
-    QCOMPARE(int(GetRecordWord(Field::MovementType.offset)), movementChoice);
+    QCOMPARE(int(GetRecordWord(Offset::DefaultAiCommand)), command);
+    QCOMPARE(int(GetRecordWord(Offset::ProjectileType)), projectile);
+    QCOMPARE(int(GetRecordWord(Offset::MovementType)), movementChoice);
 }
 
 void TestRecordTransfer::showThenCollectKeepsEveryByte_data()

@@ -1,5 +1,6 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/DesignOffsets.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
@@ -43,14 +44,10 @@ QByteArray sampleFile()
     QByteArray bytes(UnitRecordSize + 8, Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(0x30 + i);
-    auto word = [&](RecordField f, int v) {
-        bytes[int(f.offset)] = char(v >> 8);
-        bytes[int(f.offset) + 1] = char(v);
-    };
-    word(Field::DefaultAiCommand, 3);
-    word(Field::ProjectileType, 23);
-    word(Field::MovementType, 2);
-    word(Field::IconCode, 84);
+    putWord(bytes, Offset::DefaultAiCommand, 3);
+    putWord(bytes, Offset::ProjectileType, 23);
+    putWord(bytes, Offset::MovementType, 2);
+    putWord(bytes, Offset::IconCode, 84);
     return bytes;
 }
 
@@ -419,21 +416,21 @@ void TestUnit1::openEditWriteChangesOnlyTheEditedBytes()
     QVERIFY(!form->hasUnsavedChanges());
 
     QByteArray expected = sampleFile();
-    putWord(expected, Field::Cost, 65535);
-    putWord(expected, Field::DefaultAiCommand, 4);
-    putWord(expected, Field::MovementType, 4);
+    putWord(expected, Offset::Cost, 65535);
+    putWord(expected, Offset::DefaultAiCommand, 4);
+    putWord(expected, Offset::MovementType, 4);
     // 0x30 + 29 = 0x4D has flags 16 and 18 set already: Outpost clears bit 2.
-    expected[int(Field::PrerequisitesHigh.offset)] = char((0x30 + 29) ^ 0x04);
+    expected[int(Offset::PrerequisitesHigh)] = char((0x30 + 29) ^ 0x04);
     QCOMPARE(readFile(samplePath), expected);
 }
 
 void TestUnit1::valuesNoEntryNamesAreShownAndKept()
 {
     QByteArray bytes = sampleFile();
-    putWord(bytes, Field::DefaultAiCommand, 14);
-    putWord(bytes, Field::ProjectileType, 27);
-    putWord(bytes, Field::MovementType, 9);
-    putWord(bytes, Field::IconCode, 107);
+    putWord(bytes, Offset::DefaultAiCommand, 14);
+    putWord(bytes, Offset::ProjectileType, 27);
+    putWord(bytes, Offset::MovementType, 9);
+    putWord(bytes, Offset::IconCode, 107);
     writeFile(samplePath, bytes);
     openSample();
 
@@ -555,7 +552,7 @@ void TestUnit1::failedWrite()
         // in the folder's place is not.
         QCOMPARE(seams->diskQuestions.size(), fault == "read-only" ? 1 : 0);
         QByteArray expected = sampleFile();
-        putWord(expected, Field::Cost, costText.toInt());
+        putWord(expected, Offset::Cost, costText.toInt());
         QCOMPARE(readFile(samplePath), expected);
         QVERIFY(!form->hasUnsavedChanges());
     }
@@ -610,7 +607,7 @@ void TestUnit1::unsavedChangesAreAskedAbout()
     openSample();
     const QString otherPath = dir->filePath("other.wsa");
     QByteArray other = sampleFile();
-    putWord(other, Field::Cost, 4321);
+    putWord(other, Offset::Cost, 4321);
     writeFile(otherPath, other);
 
     QLineEdit *cost = box("LabeledEdit1");
@@ -634,7 +631,7 @@ void TestUnit1::unsavedChangesAreAskedAbout()
     QCOMPARE(wentOn, goesOn);
     QByteArray expected = sampleFile();
     if (written)
-        putWord(expected, Field::Cost, 1234);
+        putWord(expected, Offset::Cost, 1234);
     QCOMPARE(readFile(samplePath), expected);
     QCOMPARE(seams->failures.size(), writeFails ? 1 : 0);
     if (!goesOn) // everything the user typed is still there
@@ -952,7 +949,7 @@ void TestUnit1::droppedFilesOpenOrSayWhyNot()
     seams->answers << TForm1::ChangesAnswer(answer);
     const QString other = dir->filePath("dropped.wsa");
     QByteArray bytes = sampleFile();
-    putWord(bytes, Field::Cost, 4321);
+    putWord(bytes, Offset::Cost, 4321);
     writeFile(other, bytes);
     QList<QUrl> urls{QUrl::fromLocalFile(other)};
     if (drop == "two")

@@ -1,5 +1,6 @@
 #include "record/UnitFile.h"
 #include "record/UnitRecord.h"
+#include "support/DesignOffsets.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
 #include "ui/ClickableImage.h"
@@ -23,8 +24,8 @@ QByteArray patternFile()
     QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(0x12 + 7 * i);
-    bytes[int(Field::IconCode.offset)] = char(0x12);
-    bytes[int(Field::IconCode.offset) + 1] = char(70); // picture 7, so the preview is enabled
+    bytes[int(Offset::IconCode)] = char(0x12);
+    bytes[int(Offset::IconCode) + 1] = char(70); // picture 7, so the preview is enabled
     return bytes;
 }
 
@@ -145,10 +146,10 @@ void TestUnit2::pickStoresTheCodeOfThePictureClicked()
     clickAt(form2->Image1, pixel);
 
     QVERIFY(form2->isHidden());
-    QCOMPARE(int(GetRecordWord(Field::IconCode.offset)), code);
+    QCOMPARE(int(GetRecordWord(Offset::IconCode)), code);
     QByteArray expected = before;
-    expected[int(Field::IconCode.offset)] = 0;
-    expected[int(Field::IconCode.offset) + 1] = char(code);
+    expected[int(Offset::IconCode)] = 0;
+    expected[int(Offset::IconCode) + 1] = char(code);
     QCOMPARE(recordBytes(), expected);
     QCOMPARE(asRgb(form1->Image2->pixmap().toImage()), asRgb(LoadIconPicture(picture)));
     QVERIFY(form1->hasUnsavedChanges());
@@ -202,7 +203,7 @@ void TestUnit2::pickedIconSurvivesWriteAndReload()
 void TestUnit2::disabledPreviewDoesNotOpenThePicker()
 {
     QByteArray bytes = patternFile();
-    bytes[int(Field::IconCode.offset) + 1] = char(107);
+    bytes[int(Offset::IconCode) + 1] = char(107);
     openFile(bytes);
     QVERIFY(!form1->Image2->isEnabled());
     // The tooltip says how to mend the file; a screen reader hears why the button is greyed.
@@ -322,7 +323,7 @@ void TestUnit2::keysMoveAndPick()
     for (int key : keys)
         QTest::keyClick(form2, Qt::Key(key));
     QVERIFY(form2->isHidden());
-    QCOMPARE(int(UnitRecord[int(Field::IconCode.offset) + 1]), code == 0 ? 70 : code);
+    QCOMPARE(int(UnitRecord[int(Offset::IconCode) + 1]), code == 0 ? 70 : code);
     // Picking again the picture the file holds (code 70) changes nothing.
     QCOMPARE(form1->hasUnsavedChanges(), code != 0 && code != 70);
 }

@@ -15,17 +15,17 @@ class TestCsv : public QObject
     Q_OBJECT
 
 private slots:
-    void reads_data();
-    void reads();
-    void refuses_data();
-    void refuses();
+    void readsCellsAsSpreadsheetsWriteThem_data();
+    void readsCellsAsSpreadsheetsWriteThem();
+    void refusesBrokenTextAtItsLineAndColumn_data();
+    void refusesBrokenTextAtItsLineAndColumn();
     void readsWithAnotherSeparator_data();
     void readsWithAnotherSeparator();
     void writesWhatReadsBack_data();
     void writesWhatReadsBack();
 };
 
-void TestCsv::reads_data()
+void TestCsv::readsCellsAsSpreadsheetsWriteThem_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Cells>("cells");
@@ -49,7 +49,7 @@ void TestCsv::reads_data()
                            << QList<int>{1};
 }
 
-void TestCsv::reads()
+void TestCsv::readsCellsAsSpreadsheetsWriteThem()
 {
     QFETCH(QByteArray, text);
     QFETCH(Cells, cells);
@@ -65,7 +65,7 @@ void TestCsv::reads()
     QCOMPARE(at, lines);
 }
 
-void TestCsv::refuses_data()
+void TestCsv::refusesBrokenTextAtItsLineAndColumn_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
@@ -101,7 +101,7 @@ void TestCsv::refuses_data()
            "with one.";
 }
 
-void TestCsv::refuses()
+void TestCsv::refusesBrokenTextAtItsLineAndColumn()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, message);

@@ -27,9 +27,7 @@ struct Result
 // known values, then a tail.
 QByteArray fixture()
 {
-    QByteArray bytes(92, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x30 + i);
+    QByteArray bytes = distinctBytes(92);
     bytes[74] = 0x00, bytes[75] = 0x03; // "Guard"
     bytes[88] = 0x00, bytes[89] = 30;   // no projectile entry: value 30
     bytes[62] = 0x00, bytes[63] = 0x03; // "Wheeled"

@@ -21,10 +21,10 @@ private slots:
     void init() { UnitRecord.fill(0); }
 
     void flagByteRoundTripsEveryValue();
-    void show_data();
-    void show();
-    void collect_data();
-    void collect();
+    void bytesShowAsTheirFlags_data();
+    void bytesShowAsTheirFlags();
+    void flagsAreStoredAndOtherBitsKept_data();
+    void flagsAreStoredAndOtherBitsKept();
 };
 
 void TestPrerequisiteFlags::flagByteRoundTripsEveryValue()
@@ -37,7 +37,7 @@ void TestPrerequisiteFlags::flagByteRoundTripsEveryValue()
     }
 }
 
-void TestPrerequisiteFlags::show_data()
+void TestPrerequisiteFlags::bytesShowAsTheirFlags_data()
 {
     QTest::addColumn<int>("byte29");
     QTest::addColumn<int>("byte30");
@@ -51,7 +51,7 @@ void TestPrerequisiteFlags::show_data()
     QTest::newRow("outpost only") << 0x04 << 0x00 << 0x00 << "0000000000000000001";
 }
 
-void TestPrerequisiteFlags::show()
+void TestPrerequisiteFlags::bytesShowAsTheirFlags()
 {
     QFETCH(int, byte29);
     QFETCH(int, byte30);
@@ -64,7 +64,7 @@ void TestPrerequisiteFlags::show()
     QCOMPARE(marksText(ShowPrerequisites()), marks);
 }
 
-void TestPrerequisiteFlags::collect_data()
+void TestPrerequisiteFlags::flagsAreStoredAndOtherBitsKept_data()
 {
     QTest::addColumn<QString>("marks");
     QTest::addColumn<int>("loaded28");
@@ -81,7 +81,7 @@ void TestPrerequisiteFlags::collect_data()
         << "0000000000000000010" << 0xC3 << 0xAD << 0xAA << 0x00 << 0x00;
 }
 
-void TestPrerequisiteFlags::collect()
+void TestPrerequisiteFlags::flagsAreStoredAndOtherBitsKept()
 {
     QFETCH(QString, marks);
     QFETCH(int, loaded28);

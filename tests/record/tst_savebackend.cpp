@@ -17,15 +17,6 @@
 
 namespace {
 
-// 100 bytes, each different from its neighbours, so that a shifted or swapped byte shows.
-QByteArray distinctBytes(char first)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 100; ++i)
-        bytes += char(first + i * 7);
-    return bytes;
-}
-
 const QString ChangedOnDisk = QStringLiteral("The file changed on disk since it was read.");
 
 } // namespace
@@ -66,7 +57,7 @@ void TestSaveBackend::init()
 
 void TestSaveBackend::loadEditedUnit()
 {
-    original = distinctBytes(0x12);
+    original = distinctBytes(100, 0x12, 7);
     writeFile(path, original);
     LoadUnitFile(path);
     PutRecordWord(0x4321, Offset::Cost);
@@ -144,7 +135,7 @@ void TestSaveBackend::aChangeOnDiskIsRefusedUntilTheUserWritesOverIt()
     const QByteArray edited = recordBytes();
     QByteArray theirs = change == "append"   ? original + "appended by another tool"
                         : change == "shrink" ? original.left(96)
-                                             : distinctBytes(0x55);
+                                             : distinctBytes(100, 0x55, 7);
     if (change == "rename") {
         const QString other = dir->filePath("other.wsa");
         writeFile(other, theirs);
@@ -181,7 +172,7 @@ void TestSaveBackend::aChangeBetweenStagingAndCommitIsRefused()
 
     loadEditedUnit();
     const UnitFileState loaded = UnitFileOnDisk;
-    const QByteArray theirs = sameSize ? distinctBytes(0x66) : original + "more";
+    const QByteArray theirs = sameSize ? distinctBytes(100, 0x66, 7) : original + "more";
     QString message;
     {
         UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk, DiskChange::Refuse);
@@ -218,7 +209,7 @@ void TestSaveBackend::aFailedSaveNamesItsFileWhole()
     QVERIFY(QDir().mkdir(folder));
     const QString deep = folder + "/a unit file whose name alone is longer than forty.wsa";
     QVERIFY(deep.size() > 250);
-    writeFile(deep, distinctBytes(0x21));
+    writeFile(deep, distinctBytes(100, 0x21, 7));
     QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner));
     LoadUnitFile(deep);
     QCOMPARE(messageOf([] { SaveUnitFile(); }),

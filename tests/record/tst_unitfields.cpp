@@ -26,8 +26,8 @@ class TestUnitFields : public QObject
 private slots:
     void listsAreAsDesigned_data();
     void listsAreAsDesigned();
-    void entriesAndWords_data();
-    void entriesAndWords();
+    void entriesAndWordsMapBothWays_data();
+    void entriesAndWordsMapBothWays();
     void prerequisitesAreAsDesigned();
     void textIsQuotedOnOneShortLine_data();
     void textIsQuotedOnOneShortLine();
@@ -74,7 +74,7 @@ void TestUnitFields::listsAreAsDesigned()
     QCOMPARE(QString::fromLatin1(field.entries[field.count - 1]), last);
 }
 
-void TestUnitFields::entriesAndWords_data()
+void TestUnitFields::entriesAndWordsMapBothWays_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("word");
@@ -97,7 +97,7 @@ void TestUnitFields::entriesAndWords_data()
     QTest::newRow("movement 0xFFFF") << "movement" << 0xFFFF << -1 << "";
 }
 
-void TestUnitFields::entriesAndWords()
+void TestUnitFields::entriesAndWordsMapBothWays()
 {
     QFETCH(QString, list);
     QFETCH(int, word);

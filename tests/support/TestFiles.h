@@ -39,6 +39,17 @@ inline QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// size bytes that step by step from first (0x30, 0x31, 0x32, ... by default, wrapping past
+// 0xFF), each unlike its neighbours, so that a byte moved, swapped or lost shows. All-zero or
+// all-0xFF bytes would hide it. A fixture sets its fields over these.
+inline QByteArray distinctBytes(qsizetype size, int first = 0x30, int step = 1)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(first + step * i);
+    return bytes;
+}
+
 inline QByteArray recordBytes()
 {
     return UnitRecordAsBytes().toByteArray();

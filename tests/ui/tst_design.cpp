@@ -121,9 +121,7 @@ const FlagRow Flags[] = {
 // entries, its icon code picture 6, and byte 29 holds bits that carry no flag.
 QByteArray fixture()
 {
-    QByteArray bytes(92, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x30 + i);
+    QByteArray bytes = distinctBytes(92);
     bytes[74] = 0x00, bytes[75] = 0x03; // "Guard"
     bytes[88] = 0x00, bytes[89] = 0x17; // "Bullet"
     bytes[62] = 0x00, bytes[63] = 0x02; // "Harvester"
@@ -168,15 +166,15 @@ private slots:
     void init();
     void cleanup();
 
-    void numberBoxes_data();
-    void numberBoxes();
-    void listEntries_data();
-    void listEntries();
-    void movementChoices_data();
-    void movementChoices();
+    void numberBoxesAreAsDesigned_data();
+    void numberBoxesAreAsDesigned();
+    void listsHoldTheDesignedEntries_data();
+    void listsHoldTheDesignedEntries();
+    void movementChoicesAreAsDesigned_data();
+    void movementChoicesAreAsDesigned();
     void movementNamingNoChoiceIsKeptAfterOneThatDid();
-    void prerequisites_data();
-    void prerequisites();
+    void prerequisitesAreListedAsDesigned_data();
+    void prerequisitesAreListedAsDesigned();
     void everyKindOfEditIsAnUnsavedChange_data();
     void everyKindOfEditIsAnUnsavedChange();
     void everyKindOfEditIsMarkedUntilWritten_data();
@@ -258,7 +256,7 @@ bool TestDesign::editOneControl(const QString &kind)
     return true;
 }
 
-void TestDesign::numberBoxes_data()
+void TestDesign::numberBoxesAreAsDesigned_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -271,7 +269,7 @@ void TestDesign::numberBoxes_data()
     }
 }
 
-void TestDesign::numberBoxes()
+void TestDesign::numberBoxesAreAsDesigned()
 {
     QFETCH(QString, name);
     QFETCH(QString, caption);
@@ -312,7 +310,7 @@ void TestDesign::numberBoxes()
     QCOMPARE(readFile(path), expected);
 }
 
-void TestDesign::listEntries_data()
+void TestDesign::listsHoldTheDesignedEntries_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("offset");
@@ -329,7 +327,7 @@ void TestDesign::listEntries_data()
     }
 }
 
-void TestDesign::listEntries()
+void TestDesign::listsHoldTheDesignedEntries()
 {
     QFETCH(QString, list);
     QFETCH(int, offset);
@@ -356,7 +354,7 @@ void TestDesign::listEntries()
     QCOMPARE(readFile(path), withWord(start, offset, stored));
 }
 
-void TestDesign::movementChoices_data()
+void TestDesign::movementChoicesAreAsDesigned_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("stored");
@@ -364,7 +362,7 @@ void TestDesign::movementChoices_data()
         QTest::newRow(row.text) << row.text << row.stored;
 }
 
-void TestDesign::movementChoices()
+void TestDesign::movementChoicesAreAsDesigned()
 {
     QFETCH(QString, text);
     QFETCH(int, stored);
@@ -394,7 +392,7 @@ void TestDesign::movementNamingNoChoiceIsKeptAfterOneThatDid()
     QCOMPARE(readFile(path), unnamed);
 }
 
-void TestDesign::prerequisites_data()
+void TestDesign::prerequisitesAreListedAsDesigned_data()
 {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QString>("name");
@@ -407,7 +405,7 @@ void TestDesign::prerequisites_data()
     }
 }
 
-void TestDesign::prerequisites()
+void TestDesign::prerequisitesAreListedAsDesigned()
 {
     QFETCH(int, flag);
     QFETCH(QString, name);

@@ -27,9 +27,7 @@ namespace {
 // Distinct bytes in every offset, a record whose shown fields are all in range, and a tail.
 QByteArray fixture()
 {
-    QByteArray bytes(UnitRecordSize + 8, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x30 + i);
+    QByteArray bytes = distinctBytes(100);
     bytes[20] = 0; // icon code 84
     bytes[21] = 84;
     bytes[62] = 0; // movement 2

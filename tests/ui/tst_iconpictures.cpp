@@ -8,14 +8,14 @@ class TestIconPictures : public QObject
     Q_OBJECT
 
 private slots:
-    void gridPosition_data();
-    void gridPosition();
+    void picturesSitInTheirGridCells_data();
+    void picturesSitInTheirGridCells();
     void everyPictureLoads();
     void missingPictureFails_data();
     void missingPictureFails();
 };
 
-void TestIconPictures::gridPosition_data()
+void TestIconPictures::picturesSitInTheirGridCells_data()
 {
     QTest::addColumn<int>("picture");
     QTest::addColumn<QPoint>("corner");
@@ -28,7 +28,7 @@ void TestIconPictures::gridPosition_data()
     QTest::newRow("48") << 48 << QPoint(224, 120);
 }
 
-void TestIconPictures::gridPosition()
+void TestIconPictures::picturesSitInTheirGridCells()
 {
     QFETCH(int, picture);
     QFETCH(QPoint, corner);

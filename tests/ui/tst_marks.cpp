@@ -29,9 +29,7 @@ namespace {
 // Light Factory checked and picture 21; then a tail.
 QByteArray fixture()
 {
-    QByteArray bytes(92, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i);
+    QByteArray bytes = distinctBytes(92, 0);
     bytes[20] = 0, bytes[21] = 84; // picture 21
     bytes[22] = 1, bytes[23] = 44; // Cost 300
     bytes[29] = 0, bytes[30] = 0, bytes[31] = 0x08;

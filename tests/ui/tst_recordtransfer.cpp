@@ -11,10 +11,7 @@ namespace {
 // Distinct bytes everywhere, so that a field written to the wrong place shows.
 QByteArray patternRecord()
 {
-    QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x11 + i * 13);
-    return bytes;
+    return distinctBytes(92, 0x11, 13);
 }
 
 ControlValues validValues()
@@ -41,8 +38,8 @@ class TestRecordTransfer : public QObject
 private slots:
     void init() { UnitRecord.fill(0); }
 
-    void boxText_data();
-    void boxText();
+    void boxTextIsStoredOrRefused_data();
+    void boxTextIsStoredOrRefused();
     void everyValueInRangeIsAccepted();
     void failedCollectChangesNothing();
     void showsEveryBoxInDecimal();
@@ -54,7 +51,7 @@ private slots:
     void showThenCollectKeepsEveryByte();
 };
 
-void TestRecordTransfer::boxText_data()
+void TestRecordTransfer::boxTextIsStoredOrRefused_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("text");
@@ -96,7 +93,7 @@ void TestRecordTransfer::boxText_data()
     QTest::newRow("last box") << 10 << "4660" << 4660;
 }
 
-void TestRecordTransfer::boxText()
+void TestRecordTransfer::boxTextIsStoredOrRefused()
 {
     QFETCH(int, box);
     QFETCH(QString, text);

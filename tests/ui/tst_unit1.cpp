@@ -41,9 +41,7 @@ namespace {
 // Distinct bytes, with every shown field inside its control's range, and a tail.
 QByteArray sampleFile()
 {
-    QByteArray bytes(UnitRecordSize + 8, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x30 + i);
+    QByteArray bytes = distinctBytes(100);
     putWord(bytes, Offset::DefaultAiCommand, 3);
     putWord(bytes, Offset::ProjectileType, 23);
     putWord(bytes, Offset::MovementType, 2);
@@ -80,8 +78,8 @@ private slots:
     void openEditWriteChangesOnlyTheEditedBytes();
     void valuesNoEntryNamesAreShownAndKept();
     void failedOpenChangesNothing();
-    void failedWrite_data();
-    void failedWrite();
+    void aFailedWriteKeepsTheEditAndSaysWhy_data();
+    void aFailedWriteKeepsTheEditAndSaysWhy();
     void cancelledOpenChangesNothing();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
@@ -469,7 +467,7 @@ void TestUnit1::failedOpenChangesNothing()
     QCOMPARE(readFile(samplePath), sampleFile());
 }
 
-void TestUnit1::failedWrite_data()
+void TestUnit1::aFailedWriteKeepsTheEditAndSaysWhy_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
@@ -493,7 +491,7 @@ void TestUnit1::failedWrite_data()
                                     << "LabeledEdit1";
 }
 
-void TestUnit1::failedWrite()
+void TestUnit1::aFailedWriteKeepsTheEditAndSaysWhy()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);

@@ -21,9 +21,7 @@ namespace {
 
 QByteArray patternFile()
 {
-    QByteArray bytes(UnitRecordSize, Qt::Uninitialized);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(0x12 + 7 * i);
+    QByteArray bytes = distinctBytes(92, 0x12, 7);
     bytes[int(Offset::IconCode)] = char(0x12);
     bytes[int(Offset::IconCode) + 1] = char(70); // picture 7, so the preview is enabled
     return bytes;

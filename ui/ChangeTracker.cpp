@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -226,13 +227,13 @@ void ChangeTracker::showListMarks(const ControlValues &now,
 
 void ChangeTracker::showStatus()
 {
-#ifdef Q_OS_MACOS
-    controls.window->setWindowModified(unsaved); // shown in the window's close button
-#else
-    // The same flag, without asking for a "[*]" in the fixed caption, which Qt warns about
-    // where the platform cannot show the flag itself.
-    controls.window->setAttribute(Qt::WA_WindowModified, unsaved);
-#endif
+    // Where the platform shows the flag itself (the dot in the close button), Qt shows it
+    // through setWindowModified; elsewhere the same flag is set without asking for a "[*]" in
+    // the fixed caption, which Qt warns about.
+    if (QGuiApplication::platformName() == QLatin1String("cocoa"))
+        controls.window->setWindowModified(unsaved);
+    else
+        controls.window->setAttribute(Qt::WA_WindowModified, unsaved);
     fileStatus->setText(HasOpenUnitFile() ? QDir::toNativeSeparators(UnitFileName)
                                           : QStringLiteral("No unit file open"));
     writeStatus->setText(unsaved               ? QStringLiteral("Not written")

@@ -7,6 +7,7 @@
 #include "record/UnitSave.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ QString WriteProblem(const QString &path)
     }
 }
 
-QStringList LeftoverCopies(const Batch &batch)
+QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished)
 {
     // One listing of each folder, however many of the units it holds; each unit file's name
     // beside the path it was given as.
@@ -45,12 +46,19 @@ QStringList LeftoverCopies(const Batch &batch)
                                                           QDir::Files | QDir::Hidden | QDir::System,
                                                           QDir::Name);
         for (const QString &copy : copies) {
-            const QString unitName = UnitFileNameOfStagedCopy(copy);
+            const StagedCopyName parsed = ParseStagedCopyName(copy);
+            const QString &unitName = parsed.unitFileName;
             const auto found = names.find(unitName);
             if (unitName.isEmpty() || found == names.end())
                 continue;
             const QString &path = found->second;
             const QString copyPath = path.left(path.size() - unitName.size()) + copy;
+            // An unfinished copy holds nothing of value: it goes without a word.
+            if (parsed.state == CopyState::Partial) {
+                if (removeUnfinished)
+                    QFile::remove(copyPath);
+                continue;
+            }
             said << QStringLiteral("\"%1\" is a copy that a save cut off before it finished left "
                                    "beside \"%2\"; the unit file is whole, and the copy may be "
                                    "deleted.")
@@ -145,12 +153,16 @@ void commitAll(std::vector<UnitSave> &staged)
 
 void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
 {
+    // Said only once it is so: a log kept from standard output never records an edit that did
+    // not reach the disk.
+    QByteArray changes;
     for (const Unit &unit : batch.changed) {
         const QString shown = ShownPath(unit.path);
         for (const QString &field : ChangedFields(unit.file.record, unit.edited))
-            out += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
+            changes += QStringLiteral("%1: %2\n").arg(shown, field).toUtf8();
     }
     if (dryRun) {
+        out += changes;
         out += QStringLiteral("Dry run: %1 of %2 files would be written; nothing was.\n")
                    .arg(batch.changed.size())
                    .arg(batch.files)
@@ -159,4 +171,5 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
     }
     std::vector<UnitSave> staged = stageAll(batch.changed);
     commitAll(staged);
+    out += changes;
 }

@@ -23,13 +23,15 @@ struct Batch
 // The message saying why the file could not be written, or an empty string when it could.
 QString WriteProblem(const QString &path);
 
-// Hidden copies that a save cut off by a kill or a power cut left beside the units' files, each
-// as a sentence saying where it is, so that a run after a kill says what it left.
-QStringList LeftoverCopies(const Batch &batch);
+// Complete hidden copies that a save cut off by a kill or a power cut left beside the units'
+// files, each as a sentence saying where it is, so that a run after a kill says what it left;
+// unfinished copies of those units, which hold nothing of value, are removed without a word
+// (unless removeUnfinished is false, as in a dry run, which changes nothing).
+QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished = true);
 
-// Says in out what changes in each unit and, unless dryRun, writes every unit that changes, all
-// or none: each new file is first staged whole beside its unit file; only when every one is
-// staged do the renames follow, then the records written in place. A failure while staging
-// removes what was staged and changes no file; one during the commit says which files were
-// written and which not.
+// Writes every unit that changes, all or none, and only then says in out what changed in each;
+// with dryRun, says what would change and writes nothing. The write: each new file is first staged
+// whole beside its unit file; only when every one is staged do the renames follow, then the records
+// written in place. A failure while staging removes what was staged and changes no file; one during
+// the commit says which files were written and which not.
 void WriteChanges(Batch batch, bool dryRun, QByteArray &out);

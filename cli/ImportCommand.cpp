@@ -192,7 +192,7 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
         check.problems.throwIfAny(
             QStringLiteral("%1 in %2; no file was written.")
                 .arg(Counted(check.problems.count(), "problem", "problems"), shownCsv));
-        result.messages << LeftoverCopies(check.batch);
+        result.messages << LeftoverCopies(check.batch, !dryRun);
         WriteChanges(std::move(check.batch), dryRun, result.out);
     });
 }

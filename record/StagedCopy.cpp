@@ -1,30 +1,54 @@
 #include "record/StagedCopy.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-const QLatin1String Mark(".zarn-save-");
+const QLatin1String PartialMark(".zarn-partial-");
+const QLatin1String CompleteMark(".zarn-save-");
+
+QLatin1String markOf(CopyState state)
+{
+    return state == CopyState::Complete ? CompleteMark : PartialMark;
+}
 
 } // namespace
 
-QString StagedCopyPath(const QString &unitFile, const QString &suffix)
+QString StagedCopyPath(const QString &unitFile, const QString &suffix, CopyState state)
 {
     const QFileInfo info(unitFile);
-    return info.path() + QLatin1String("/.") + info.fileName() + Mark + suffix;
+    return info.path() + QLatin1String("/.") + info.fileName() + markOf(state) + suffix;
 }
 
 QString StagedCopyPattern()
 {
-    return QLatin1String(".?*") + Mark + QString(StagedCopySuffixLength, QLatin1Char('?'));
+    return QLatin1String(".?*.zarn-*-") + QString(StagedCopySuffixLength, QLatin1Char('?'));
 }
 
-QString UnitFileNameOfStagedCopy(const QString &name)
+StagedCopyName ParseStagedCopyName(const QString &name)
 {
-    const qsizetype unitLength = name.size() - 1 - Mark.size() - StagedCopySuffixLength;
-    if (unitLength < 1 || !name.startsWith(QLatin1Char('.'))
-        || !name.mid(1 + unitLength).startsWith(Mark)) {
-        return {};
+    for (const CopyState state : {CopyState::Complete, CopyState::Partial}) {
+        const QLatin1String mark = markOf(state);
+        const qsizetype unitLength = name.size() - 1 - mark.size() - StagedCopySuffixLength;
+        if (unitLength >= 1 && name.startsWith(QLatin1Char('.'))
+            && name.mid(1 + unitLength).startsWith(mark)) {
+            return {name.mid(1, unitLength), state};
+        }
     }
-    return name.mid(1, unitLength);
+    return {};
+}
+
+void RemoveUnfinishedCopies(const QString &unitFile)
+{
+    const QFileInfo info(unitFile);
+    const QDir folder = info.dir();
+    const QStringList copies = folder.entryList(QStringList{StagedCopyPattern()},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &copy : copies) {
+        const StagedCopyName parsed = ParseStagedCopyName(copy);
+        if (parsed.state == CopyState::Partial && parsed.unitFileName == info.fileName())
+            QFile::remove(folder.filePath(copy));
+    }
 }

@@ -1,21 +1,34 @@
 #pragma once
 
-// The name of a save's staged copy: a hidden file beside the unit file, "." + its name +
-// ".zarn-save-" + six letters or digits, which no unit file's name ends in. Made here and read
-// back here, so that what a save names and what zarn-unit looks for cannot drift apart.
+// The names of a save's copies beside the unit file: a hidden file, "." + its name + a mark +
+// six letters or digits, which no unit file's name ends in. ".zarn-partial-" marks a copy still
+// being written, which holds nothing of value; ".zarn-save-" a copy complete and synced, which a
+// save cut off may leave and a user may keep. Made and read back here, so that what a save names
+// and what zarn-unit and the window look for cannot drift apart.
 
 #include <QString>
 
-// The number of random letters and digits that end a staged copy's name.
+// The number of random letters and digits that end a copy's name.
 inline constexpr int StagedCopySuffixLength = 6;
 
-// The path of a staged copy of unitFile, in the folder as unitFile names it, ending in suffix
-// (StagedCopySuffixLength letters or digits).
-QString StagedCopyPath(const QString &unitFile, const QString &suffix);
+enum class CopyState { Partial, Complete };
 
-// The glob that lists a folder's staged copies (QDir's name filters, hidden files shown).
+// The path of a copy of unitFile, in the folder as unitFile names it, ending in suffix
+// (StagedCopySuffixLength letters or digits).
+QString StagedCopyPath(const QString &unitFile, const QString &suffix, CopyState state);
+
+// The glob that lists a folder's copies of either state (QDir's name filters, hidden files shown).
 QString StagedCopyPattern();
 
-// The name of the unit file a staged copy of that name belongs to; empty when name is not a
-// staged copy's.
-QString UnitFileNameOfStagedCopy(const QString &name);
+// A copy's name taken apart: the unit file it belongs to (empty when name is no copy's) and
+// whether it is complete.
+struct StagedCopyName
+{
+    QString unitFileName;
+    CopyState state = CopyState::Partial;
+};
+StagedCopyName ParseStagedCopyName(const QString &name);
+
+// Removes every unfinished copy of unitFile in its folder, as a save cut off left them; what
+// cannot be removed stays, since the unit file itself is whole either way.
+void RemoveUnfinishedCopies(const QString &unitFile);

@@ -29,3 +29,10 @@ void RefuseChangeOnDisk(const QString &path)
                       path,
                       QStringLiteral("The file changed on disk since it was read")));
 }
+
+void ReportWriteNotKept(const QString &path)
+{
+    throw UnitFileError(QuotedPath(path)
+                        + QStringLiteral(" still holds the old record after the write: the file "
+                                         "system did not keep it."));
+}

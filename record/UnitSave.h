@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-// What tells one version of a file on disk from another: which file the path names and when
-// its bytes or its metadata last changed. Two equal identities with equal bytes are taken as
-// the same file, untouched.
+// Which file a path names and when its bytes or its metadata last changed. Whether a file
+// changed on disk is told by its bytes alone; the identity says which file it is (device and
+// inode, for the same file under two names) and is renewed whenever the bytes are found equal.
 struct UnitFileIdentity
 {
     quint64 device = 0;
@@ -44,9 +44,10 @@ enum class DiskChange {
     WriteOver, // the user has seen the change and chose to write over it
 };
 
-// How the file at path compares with what was read from it.
+// How the file at path compares with what was read from it: changed only when its bytes are not
+// seen's record followed by tail. When they are, seen takes the file's identity as it is now.
 enum class DiskState { Unchanged, Changed, Gone };
-DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail);
+DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail);
 
 // One save of a unit file in two steps, so that a batch can stage every file before it
 // replaces any. Preparing does everything that may fail for want of space, permission or

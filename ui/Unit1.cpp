@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "record/QuotedText.h"
+#include "record/StagedCopy.h"
 #include "record/UnitFile.h"
 #include "ui/ChangeTracker.h"
 #include "ui/ClickableImage.h"
@@ -151,6 +152,7 @@ bool TForm1::loadFile(const QString &path)
 {
     return runCommand([&] {
         LoadUnitFile(path);
+        RemoveUnfinishedCopies(path); // what a save cut off left, holding nothing of value
         showValues(ShowRecord());
         const ControlValues shown = collectValues();
         changes->takeAsWritten(UnitRecord, shown);

@@ -10,7 +10,13 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#ifdef Q_OS_LINUX
+#include <linux/fs.h>
+#endif
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SystemFile;
@@ -30,6 +36,52 @@ QString resolvedTarget(const QString &path)
     return canonical.isEmpty() ? path : canonical;
 }
 
+// Whether the file is the root of a mount of its own (a unit bind-mounted into a sandbox), which
+// no rename can replace.
+bool isMountPoint(const QString &target, const struct stat &status)
+{
+#ifdef STATX_ATTR_MOUNT_ROOT
+    struct statx x
+    {
+    };
+    if (::statx(AT_FDCWD, QFile::encodeName(target).constData(), 0, STATX_BASIC_STATS, &x) == 0
+        && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    }
+#endif
+    struct stat folder
+    {
+    };
+    return ::stat(QFile::encodeName(QFileInfo(target).path()).constData(), &folder) == 0
+           && folder.st_dev != status.st_dev;
+}
+
+// A file flagged immutable or append-only takes neither a rename over it nor a write at its
+// start: refused while staging, so that no batch stops half-way on it.
+void requireReplaceable(int fd, const QString &path)
+{
+#ifdef FS_IOC_GETFLAGS
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0)
+        fail("write", path, qt_error_string(EPERM));
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(path);
+#endif
+}
+
+// Whether the file, read back through a descriptor of its own, holds what was written: some FAT
+// drivers drop a write made on a descriptor they read first.
+bool kept(const QString &target,
+          const QString &path,
+          const UnitRecordBytes &record,
+          const QByteArray &tail)
+{
+    const Descriptor fd(openRegularFile(target, O_RDONLY, "read back"));
+    return SameBytes(readAll(fd.get(), path), record, tail);
+}
+
 } // namespace
 
 struct UnitSave::Staged
@@ -45,12 +97,14 @@ struct UnitSave::Staged
     bool existed = true; // a file was there when the save was prepared
     bool inPlace = false;
 
-    // Whether the file, as it stands (status) and holds (onDisk), is still the one read.
-    void checkUnchanged(const struct stat &status, const QByteArray &onDisk) const
+    // Whether the file still holds what was read. Only its bytes count: its identity also moves
+    // when nothing changed (a touch, a chmod, the node numbers of exFAT, an overlayfs copy-up)
+    // and, with a file system's coarse times, may stay when something did.
+    void checkUnchanged(const QByteArray &onDisk) const
     {
         if (!expected || onChange == DiskChange::WriteOver)
             return;
-        if (identityOf(status) != expected->identity || !SameBytes(onDisk, expected->record, tail))
+        if (!SameBytes(onDisk, expected->record, tail))
             RefuseChangeOnDisk(path);
     }
 
@@ -87,11 +141,13 @@ UnitSave::UnitSave(const QString &path,
     s.old = Descriptor(fd);
     const struct stat status = fileStatus(fd, path);
     requireSaveTarget(path, status);
-    s.checkUnchanged(status, readAll(fd, path));
+    requireReplaceable(fd, path);
+    s.checkUnchanged(readAll(fd, path));
 
-    // A replacement would leave the other hard links with the old record, or take the file
-    // from its owner; such files are written in place instead.
-    s.inPlace = status.st_nlink > 1 || !MayKeepOwner(status) || !s.stageReplacement(status);
+    // A replacement would leave the other hard links with the old record, take the file from
+    // its owner, or fail on a mount point; such files are written in place instead.
+    s.inPlace = status.st_nlink > 1 || isMountPoint(s.target, status) || !MayKeepOwner(status)
+                || !s.stageReplacement(status);
     if (s.inPlace) {
         s.fresh.discard();
         s.old = Descriptor(openRegularFile(s.target, O_RDWR, "write"));
@@ -136,10 +192,17 @@ bool UnitSave::inPlace() const
 
 void UnitSave::commit(UnitFileState &onDisk)
 {
-    if (staged->inPlace)
-        staged->commitInPlace(onDisk);
+    const UnitFileState before = onDisk;
+    Staged &s = *staged;
+    if (s.inPlace)
+        s.commitInPlace(onDisk);
     else
-        staged->commitReplacement(onDisk);
+        s.commitReplacement(onDisk);
+    // What the file system did not keep was not saved: what is on disk is as before.
+    if (!kept(s.target, s.path, s.record, s.tail)) {
+        onDisk = before;
+        ReportWriteNotKept(s.path);
+    }
 }
 
 void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
@@ -150,9 +213,8 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
         const Descriptor now(openForReading(target));
         if (now.get() < 0 ? errno != ENOENT || existed : !existed)
             RefuseChangeOnDisk(path);
-        if (now.get() >= 0) {
-            checkUnchanged(fileStatus(now.get(), path), readAll(now.get(), path));
-        }
+        if (now.get() >= 0)
+            checkUnchanged(readAll(now.get(), path));
     }
     if (::rename(QFile::encodeName(fresh.path()).constData(), QFile::encodeName(target).constData())
         != 0) {
@@ -188,7 +250,7 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
     const int fd = old.get();
     const struct stat now = fileStatus(fd, path);
     const QByteArray onDiskNow = readAll(fd, path);
-    checkUnchanged(now, onDiskNow);
+    checkUnchanged(onDiskNow);
     const QByteArray bytes = SavedBytes(record, tail);
     if (onDiskNow.size() == bytes.size() && onDiskNow.mid(UnitRecordSize) == tail) {
         // The tail is on disk already: one write of the record, which a kill or a full disk
@@ -217,7 +279,7 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
         fail("write", path, systemReason());
 }
 
-DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail)
+DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
 {
     const int fd = openForReading(path);
     if (fd < 0)
@@ -226,14 +288,16 @@ DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const 
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || identityOf(st) != seen.identity)
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return DiskState::Changed;
     try {
-        return SameBytes(readAll(fd, path), seen.record, tail) ? DiskState::Unchanged
-                                                               : DiskState::Changed;
+        if (!SameBytes(readAll(fd, path), seen.record, tail))
+            return DiskState::Changed;
     } catch (const UnitFileError &) {
         return DiskState::Changed;
     }
+    seen.identity = identityOf(st);
+    return DiskState::Unchanged;
 }
 
 const QString &UnitSave::path() const

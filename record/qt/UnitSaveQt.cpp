@@ -24,14 +24,14 @@ struct UnitSave::Staged
     DiskChange onChange = DiskChange::Refuse;
     bool existed = true; // a file was there when the save was staged
 
-    // Whether the file is as it was read: there with the same identity and bytes, or, when it
-    // was gone at staging, still gone.
+    // Whether the file is as it was read: there with the same bytes, or, when it was gone at
+    // staging, still gone.
     void checkUnchanged() const
     {
         if (!expected || onChange == DiskChange::WriteOver)
             return;
-        if (CompareWithDisk(path, *expected, tail)
-            != (existed ? DiskState::Unchanged : DiskState::Gone))
+        UnitFileState seen = *expected;
+        if (CompareWithDisk(path, seen, tail) != (existed ? DiskState::Unchanged : DiskState::Gone))
             RefuseChangeOnDisk(path);
     }
 };
@@ -67,20 +67,25 @@ void UnitSave::commit(UnitFileState &onDisk)
     s.checkUnchanged();
     if (!file.commit())
         fail("write", s.path, file.errorString());
+    // Read back through a handle of its own: a file system that dropped the write is reported.
+    QFile written(s.path);
+    if (!written.open(QIODevice::ReadOnly) || !SameBytes(written.readAll(), s.record, s.tail))
+        ReportWriteNotKept(s.path);
     onDisk = {identityOfPath(s.path), s.record};
 }
 
-DiskState CompareWithDisk(const QString &path, const UnitFileState &seen, const QByteArray &tail)
+DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return DiskState::Gone;
-    if (!info.isFile() || identityOfPath(path) != seen.identity)
+    if (!info.isFile())
         return DiskState::Changed;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || !SameBytes(file.readAll(), seen.record, tail))
         return DiskState::Changed;
-    return SameBytes(file.readAll(), seen.record, tail) ? DiskState::Unchanged : DiskState::Changed;
+    seen.identity = identityOfPath(path);
+    return DiskState::Unchanged;
 }
 
 const QString &UnitSave::path() const

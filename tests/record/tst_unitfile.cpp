@@ -92,6 +92,8 @@ private slots:
     void failedLoadChangesNothing();
     void failedSaveKeepsTheOldFile_data();
     void failedSaveKeepsTheOldFile();
+    void aWriteTheFileSystemDroppedIsReported_data();
+    void aWriteTheFileSystemDroppedIsReported();
     void saveWithNoFileOpenWritesNothing();
     void saveThroughSymlinkWritesTheTarget();
     void saveKeepsTheModeExactly_data();
@@ -102,6 +104,8 @@ private slots:
     void aChangeOnDiskIsNeverWrittenOver_data();
     void aChangeOnDiskIsNeverWrittenOver();
     void aFileGoneSinceTheLoadIsMadeAnew();
+    void aTouchOrAChmodAloneIsNoChange_data();
+    void aTouchOrAChmodAloneIsNoChange();
     void aChangeBetweenStagingAndCommitIsRefused_data();
     void aChangeBetweenStagingAndCommitIsRefused();
     void saveKeepsAclsAndAttributes_data();
@@ -257,6 +261,8 @@ void TestUnitFile::failedSaveKeepsTheOldFile_data()
     QTest::newRow("close fails") << "close" << false << "Input/output error" << false;
     QTest::newRow("close fails in place") << "close" << true << "Input/output error" << true;
     QTest::newRow("final rename fails") << "rename" << false << "Input/output error" << false;
+    // After the rename, the folder's sync: the new file is in place, but not yet sure to stay.
+    QTest::newRow("folder sync fails") << "folder fsync" << false << "Input/output error" << true;
     QTest::newRow("folder removed") << "folder removed" << false << "" << false;
     QTest::newRow("file became a folder")
         << "file became a folder" << false << "directory" << false;
@@ -290,6 +296,11 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
     } else if (injected.count(fault)) {
         FaultInjection::Fault failing(*injected.at(fault));
         message = messageOf([] { SaveUnitFile(); });
+    } else if (fault == "folder fsync") {
+        FaultInjection::sparedCalls = 1; // the new file's own sync
+        FaultInjection::Fault failing(FaultInjection::failFsync);
+        message = messageOf([] { SaveUnitFile(); });
+        FaultInjection::sparedCalls = 0;
     } else if (fault == "folder removed") {
         QVERIFY(unitDir.remove());
         message = messageOf([] { SaveUnitFile(); });
@@ -314,6 +325,43 @@ void TestUnitFile::failedSaveKeepsTheOldFile()
              names);
     QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
     QCOMPARE(readFile(path), saved);
+}
+
+void TestUnitFile::aWriteTheFileSystemDroppedIsReported_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("in place") << true;
+    QTest::newRow("a new file renamed over it") << false;
+}
+
+void TestUnitFile::aWriteTheFileSystemDroppedIsReported()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir unitDir(dir.filePath("dropped-XXXXXX"));
+    QVERIFY(unitDir.isValid());
+    const QString path = unitDir.filePath("trike.wsa");
+    const QByteArray original = randomBytes(100, 38);
+    loadEditedUnit(unitDir.path(), inPlace, original);
+    const QByteArray edited = recordBytes();
+    const UnitFileState before = UnitFileOnDisk;
+    QString message;
+    {
+        FaultInjection::Fault dropping(FaultInjection::dropPwrite);
+        message = messageOf([] { SaveUnitFile(); });
+    }
+    QCOMPARE(
+        message,
+        "\"" + path
+            + "\" still holds the old record after the write: the file system did not keep it.");
+    QCOMPARE(recordBytes(), edited);
+    // Not taken as saved: what the window remembers of the file is what it was.
+    QCOMPARE(UnitFileOnDisk.record, before.record);
+    if (inPlace) {
+        QCOMPARE(readFile(path), original);
+        // The next try, on a file system that keeps it, writes without a word of a change.
+        QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+        QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
+    }
 }
 
 void TestUnitFile::saveWithNoFileOpenWritesNothing()
@@ -631,10 +679,9 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver_data()
     for (bool inPlace : {false, true}) {
         for (const char *change : {"append",
                                    "rewrite at the same size",
+                                   "rewrite at the same size, times put back",
                                    "shrink",
-                                   "rename another over it",
-                                   "touch its time only",
-                                   "change its mode"}) {
+                                   "rename another over it"}) {
             QTest::addRow("%s%s", change, inPlace ? ", in place" : "") << change << inPlace;
         }
     }
@@ -656,7 +703,7 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
     QByteArray theirs = original;
     if (change == "append") {
         theirs += "appended by another tool";
-    } else if (change == "rewrite at the same size") {
+    } else if (change.startsWith("rewrite at the same size")) {
         theirs = randomBytes(100, 32);
     } else if (change == "shrink") {
         theirs.chop(4);
@@ -667,15 +714,20 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
                           QFile::encodeName(path).constData()),
                  0);
     }
-    if (theirs != original && change != "rename another over it") {
+    if (change != "rename another over it") {
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite)); // over the same inode, as an editor in place
         QCOMPARE(file.write(theirs), theirs.size());
         QVERIFY(file.resize(theirs.size()));
-    } else if (change == "touch its time only") {
-        QVERIFY(touchFile(path));
-    } else if (change == "change its mode") {
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        file.close();
+        if (change.endsWith("times put back")) { // only the change time tells
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
     }
     QCOMPARE(readFile(path), theirs);
     QCOMPARE(UnitFileDiskState(), DiskState::Changed);
@@ -690,6 +742,52 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
     QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
     QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+}
+
+void TestUnitFile::aTouchOrAChmodAloneIsNoChange_data()
+{
+    QTest::addColumn<bool>("touch");
+    QTest::addColumn<bool>("chmod");
+    QTest::addColumn<bool>("inPlace");
+    for (bool inPlace : {false, true}) {
+        const char *way = inPlace ? ", in place" : "";
+        QTest::addRow("touched%s", way) << true << false << inPlace;
+        QTest::addRow("given another mode%s", way) << false << true << inPlace;
+        QTest::addRow("both%s", way) << true << true << inPlace;
+    }
+}
+
+void TestUnitFile::aTouchOrAChmodAloneIsNoChange()
+{
+    QFETCH(bool, touch);
+    QFETCH(bool, chmod);
+    QFETCH(bool, inPlace);
+
+    QTemporaryDir unitDir(dir.filePath("touched-XXXXXX"));
+    QVERIFY(unitDir.isValid());
+    const QString path = unitDir.filePath("trike.wsa");
+    const QByteArray original = randomBytes(100, 37);
+    loadEditedUnit(unitDir.path(), inPlace, original);
+    const QByteArray native = QFile::encodeName(path);
+    if (touch)
+        QVERIFY(touchFile(path));
+    if (chmod)
+        QCOMPARE(::chmod(native.constData(), 0604), 0);
+    QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
+
+    QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
+    QCOMPARE(readFile(path), recordBytes() + original.mid(UnitRecordSize));
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(native.constData(), &after), 0);
+    // The mode the other program gave is the one the saved file has.
+    QCOMPARE(after.st_mode & 07777, chmod ? mode_t(0604) : mode_t(0644));
+    QCOMPARE(after.st_nlink, nlink_t(inPlace ? 2 : 1));
+    // What the window remembers is the file as it is now.
+    QCOMPARE(UnitFileOnDisk.identity.inode, quint64(after.st_ino));
+    QCOMPARE(UnitFileOnDisk.identity.changedNs,
+             qint64(after.st_ctim.tv_sec) * 1000000000 + after.st_ctim.tv_nsec);
 }
 
 void TestUnitFile::aChangeBetweenStagingAndCommitIsRefused_data()
@@ -744,9 +842,17 @@ void TestUnitFile::aFileGoneSinceTheLoadIsMadeAnew()
     QVERIFY(QFile::remove(path));
     QCOMPARE(UnitFileDiskState(), DiskState::Gone);
 
+    const mode_t umask = ::umask(027);
     SaveUnitFile();
+    ::umask(umask);
     QCOMPARE(readFile(path), recordBytes() + original.mid(UnitRecordSize));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
+    // Made as any new file is made here: 0666 less the umask, not a staged copy's 0600.
+    struct stat made
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &made), 0);
+    QCOMPARE(made.st_mode & 07777, mode_t(0640));
 }
 
 namespace {

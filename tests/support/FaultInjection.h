@@ -11,6 +11,7 @@ namespace FaultInjection {
 inline std::atomic<bool> failFsync{false};  // fsync and fdatasync fail with EIO
 inline std::atomic<bool> failRename{false}; // rename and renameat2 fail with EIO
 inline std::atomic<bool> failPwrite{false}; // pwrite fails with EIO, having written nothing
+inline std::atomic<bool> dropPwrite{false}; // pwrite says all was written, and writes nothing
 inline std::atomic<bool> failClose{false};  // close closes, then reports EIO, as NFS may
 inline std::atomic<bool> failFchmod{false}; // fchmod fails with EIO
 // How many calls a fault lets through before it strikes, so that it hits the nth file of a batch.

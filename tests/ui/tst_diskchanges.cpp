@@ -4,6 +4,7 @@
 #include "record/UnitFile.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
+#include "ui/FileWatch.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -72,6 +74,7 @@ private slots:
     void theRealQuestionNamesTheFileAndEscapeCancels();
     void anUnchangedWindowReloadsAChangedFile();
     void anEditedWindowSaysTheFileChanged();
+    void aTouchOrAChmodAloneIsNoChange();
     void aRemovedFileIsSaidAndNotReloaded();
 
 private:
@@ -120,8 +123,10 @@ void TestDiskChanges::writeAsksBeforeWritingOverAChange_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("writeOver");
 
-    for (const char *change :
-         {"append", "rewrite at the same size", "rename another over it", "touch its time only"}) {
+    for (const char *change : {"append",
+                               "rewrite at the same size",
+                               "rewrite at the same size, times put back",
+                               "rename another over it"}) {
         QTest::addRow("%s, Cancel", change) << change << false;
         QTest::addRow("%s, Write", change) << change << true;
     }
@@ -137,18 +142,23 @@ void TestDiskChanges::writeAsksBeforeWritingOverAChange()
     if (change == "append") {
         theirs += "appended";
         overwrite(path, theirs);
-    } else if (change == "rewrite at the same size") {
+    } else if (change.startsWith("rewrite at the same size")) {
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
         theirs = withCost(theirs, 0x0BAD);
         overwrite(path, theirs);
+        if (change.endsWith("times put back")) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
     } else if (change == "rename another over it") {
         theirs = withCost(theirs, 0x0CAB);
         writeFile(dir->filePath("other.wsa"), theirs);
         QCOMPARE(::rename(QFile::encodeName(dir->filePath("other.wsa")).constData(),
                           QFile::encodeName(path).constData()),
                  0);
-    } else {
-        const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
 
     editor->diskAnswers << writeOver;
@@ -245,6 +255,31 @@ void TestDiskChanges::anEditedWindowSaysTheFileChanged()
     // The edit stays; nothing is reloaded over it.
     QCOMPARE(form->findChild<QLineEdit *>("LabeledEdit1")->text(), QStringLiteral("303"));
     QVERIFY(form->hasUnsavedChanges());
+}
+
+void TestDiskChanges::aTouchOrAChmodAloneIsNoChange()
+{
+    typeCost("304");
+    const QString before = diskStatus()->text();
+    auto *watch = form->findChild<FileWatch *>();
+    QVERIFY(watch);
+    QSignalSpy seen(watch, &FileWatch::changed);
+    const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(seen.wait()); // the window has looked at the file: the slot runs before the spy
+    QCOMPARE(diskStatus()->text(), before);
+
+    // Write asks nothing and keeps the mode the other program gave.
+    QVERIFY(editor->write());
+    QCOMPARE(editor->diskQuestions, QStringList());
+    QCOMPARE(readFile(path), withCost(fixture(), 304));
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, mode_t(0600));
+    QVERIFY(!form->hasUnsavedChanges());
 }
 
 void TestDiskChanges::aRemovedFileIsSaidAndNotReloaded()

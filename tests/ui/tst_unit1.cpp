@@ -518,7 +518,6 @@ void TestUnit1::aFailedWriteKeepsTheEditAndSaysWhy()
     const QStringList filesBefore = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden);
     const QByteArray recordBefore = recordBytes();
 
-    seams->diskAnswers << true; // the mode's change is a change on disk: write over it
     form->Write1->trigger();
 
     QCOMPARE(seams->failures.size(), 1);
@@ -546,9 +545,9 @@ void TestUnit1::aFailedWriteKeepsTheEditAndSaysWhy()
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         form->Write1->trigger();
         QCOMPARE(seams->failures.size(), 1);
-        // A change of mode is a change on disk that the user is asked about; a file made anew
-        // in the folder's place is not.
-        QCOMPARE(seams->diskQuestions.size(), fault == "read-only" ? 1 : 0);
+        // Neither a change of mode nor a file made anew in the folder's place changed the bytes
+        // the window read: nothing to ask about.
+        QCOMPARE(seams->diskQuestions.size(), 0);
         QByteArray expected = sampleFile();
         putWord(expected, Offset::Cost, costText.toInt());
         QCOMPARE(readFile(samplePath), expected);

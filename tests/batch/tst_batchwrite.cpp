@@ -1,0 +1,142 @@
+// The staged write of many units: every file compared with what was read before any is
+// replaced, the changes said only once they are on disk, and the copies a cut-off save left.
+
+#include "batch/BatchWrite.h"
+#include "record/RecordError.h"
+#include "support/DesignOffsets.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestBatchWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void aChangeOnDiskBeforeStagingWritesNoFile();
+    void theChangesAreSaidOnceWritten_data();
+    void theChangesAreSaidOnceWritten();
+    void unfinishedCopiesGoAndCompleteOnesAreNamed();
+
+private:
+    // Two units, a.wsa and b.wsa, each with its Cost set to cost, in one batch.
+    Batch editedBatch(quint16 cost);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QByteArray a, b;
+};
+
+void TestBatchWrite::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    a = distinctBytes(100, 0x30);
+    b = distinctBytes(100, 0x50);
+    putWord(a, Offset::Cost, 300);
+    putWord(b, Offset::Cost, 500);
+    writeFile(dir->filePath("a.wsa"), a);
+    writeFile(dir->filePath("b.wsa"), b);
+}
+
+Batch TestBatchWrite::editedBatch(quint16 cost)
+{
+    Batch batch;
+    for (const char *name : {"a.wsa", "b.wsa"}) {
+        Unit unit = LoadUnit(dir->filePath(name));
+        PutRecordWord(unit.edited, cost, Offset::Cost);
+        batch.add(std::move(unit));
+    }
+    return batch;
+}
+
+void TestBatchWrite::aChangeOnDiskBeforeStagingWritesNoFile()
+{
+    Batch batch = editedBatch(1234);
+    // Another program rewrites the second file after it was read, before the write begins.
+    QByteArray theirs = b;
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("b.wsa"), theirs);
+
+    QByteArray out;
+    QString message;
+    try {
+        WriteChanges(std::move(batch), false, out);
+    } catch (const RecordError &error) {
+        message = error.message();
+    }
+    QCOMPARE(message,
+             "Cannot write \"" + dir->filePath("b.wsa")
+                 + "\": The file changed on disk since it was read. No file was changed.");
+    QCOMPARE(readFile(dir->filePath("a.wsa")), a);
+    QCOMPARE(readFile(dir->filePath("b.wsa")), theirs);
+    QCOMPARE(out, QByteArray());
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"a.wsa", "b.wsa"}));
+}
+
+void TestBatchWrite::theChangesAreSaidOnceWritten_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("written") << false << false;
+    QTest::newRow("a dry run") << true << false;
+    QTest::newRow("refused while staging") << false << true;
+}
+
+void TestBatchWrite::theChangesAreSaidOnceWritten()
+{
+    QFETCH(bool, dryRun);
+    QFETCH(bool, fails);
+    Batch batch = editedBatch(1234);
+    if (fails) // the second file can no longer be replaced nor written in place
+        QVERIFY(QFile::remove(dir->filePath("b.wsa")) && QDir().mkdir(dir->filePath("b.wsa")));
+
+    QByteArray out;
+    bool failed = false;
+    try {
+        WriteChanges(std::move(batch), dryRun, out);
+    } catch (const RecordError &) {
+        failed = true;
+    }
+    QCOMPARE(failed, fails);
+    const QString lines = dir->filePath("a.wsa") + ": Cost: 300 -> 1234\n" + dir->filePath("b.wsa")
+                          + ": Cost: 500 -> 1234\n";
+    if (fails)
+        QCOMPARE(out, QByteArray()); // nothing happened, so nothing is said to have
+    else if (dryRun)
+        QCOMPARE(QString::fromUtf8(out),
+                 lines + "Dry run: 2 of 2 files would be written; nothing was.\n");
+    else
+        QCOMPARE(QString::fromUtf8(out), lines);
+}
+
+void TestBatchWrite::unfinishedCopiesGoAndCompleteOnesAreNamed()
+{
+    const QString partial = dir->filePath(".a.wsa.zarn-partial-ab12cd");
+    const QString complete = dir->filePath(".a.wsa.zarn-save-ab12cd");
+    const QString otherUnits = dir->filePath(".c.wsa.zarn-partial-ab12cd");
+    writeFile(partial, QByteArray());
+    writeFile(complete, a);
+    writeFile(otherUnits, QByteArray());
+    const Batch batch = editedBatch(1);
+
+    // A dry run changes nothing, the unfinished copy included.
+    QCOMPARE(LeftoverCopies(batch, false).size(), 1);
+    QVERIFY(QFile::exists(partial));
+
+    QCOMPARE(LeftoverCopies(batch),
+             QStringList{"\"" + complete
+                         + "\" is a copy that a save cut off before it finished left beside \""
+                         + dir->filePath("a.wsa")
+                         + "\"; the unit file is whole, and the copy may be deleted."});
+    QVERIFY(!QFile::exists(partial));
+    QVERIFY(QFile::exists(complete));
+    QVERIFY(QFile::exists(otherUnits)); // not a unit of this batch
+}
+
+QTEST_GUILESS_MAIN(TestBatchWrite)
+#include "tst_batchwrite.moc"

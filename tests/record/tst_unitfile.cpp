@@ -457,7 +457,20 @@ QString loadEditSave(const QString &path)
         PutRecordWord(0x1234, CostOffset);
         SaveUnitFile();
     });
-    return message == QLatin1String("<no failure>") ? QStringLiteral("saved") : message;
+    if (message != QLatin1String("<no failure>"))
+        return message;
+    // What is remembered of the file is the file as the save left it, the modes it gave back
+    // included, so that which file it is stays known.
+    struct stat now
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0
+        || UnitFileOnDisk.identity.changedNs
+               != qint64(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec
+        || UnitFileOnDisk.identity.inode != quint64(now.st_ino)) {
+        return QStringLiteral("saved, but the file is remembered as it was before the save");
+    }
+    return QStringLiteral("saved");
 }
 
 QString octal(mode_t mode)

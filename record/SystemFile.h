@@ -19,6 +19,9 @@ namespace SystemFile {
 // read then shows as a change later. A folder, or anything but a regular file, is refused.
 QByteArray readUnitFile(const QString &path, UnitFileIdentity &identity);
 
+// Whether nothing is at path (a dangling symbolic link counts as nothing).
+bool isMissing(const QString &path);
+
 // Refuses what a save may not write: anything but a regular file, a file its owner may not
 // write, and a file this user may not write.
 void requireWritable(const QString &path);

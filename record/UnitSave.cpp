@@ -2,6 +2,7 @@
 
 #include "record/QuotedText.h"
 #include "record/SaveRules.h"
+#include "record/SystemFile.h"
 
 bool UnitFileIdentity::operator==(const UnitFileIdentity &other) const
 {
@@ -35,4 +36,19 @@ void ReportWriteNotKept(const QString &path)
     throw UnitFileError(QuotedPath(path)
                         + QStringLiteral(" still holds the old record after the write: the file "
                                          "system did not keep it."));
+}
+
+DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
+{
+    UnitFileIdentity now;
+    QByteArray bytes;
+    try {
+        bytes = SystemFile::readUnitFile(path, now);
+    } catch (const UnitFileError &) {
+        return SystemFile::isMissing(path) ? DiskState::Gone : DiskState::Changed;
+    }
+    if (!SameBytes(bytes, seen.record, tail))
+        return DiskState::Changed;
+    seen.identity = now;
+    return DiskState::Unchanged;
 }

@@ -120,6 +120,14 @@ QByteArray readUnitFile(const QString &path, UnitFileIdentity &identity)
     return readAll(fd.get(), path);
 }
 
+bool isMissing(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+}
+
 void requireWritable(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

@@ -279,27 +279,6 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
         fail("write", path, systemReason());
 }
 
-DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
-{
-    const int fd = openForReading(path);
-    if (fd < 0)
-        return errno == ENOENT ? DiskState::Gone : DiskState::Changed;
-    const Descriptor file(fd);
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return DiskState::Changed;
-    try {
-        if (!SameBytes(readAll(fd, path), seen.record, tail))
-            return DiskState::Changed;
-    } catch (const UnitFileError &) {
-        return DiskState::Changed;
-    }
-    seen.identity = identityOf(st);
-    return DiskState::Unchanged;
-}
-
 const QString &UnitSave::path() const
 {
     return staged->path;

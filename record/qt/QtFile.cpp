@@ -58,6 +58,11 @@ QByteArray readUnitFile(const QString &path, UnitFileIdentity &identity)
     return bytes;
 }
 
+bool isMissing(const QString &path)
+{
+    return !QFileInfo::exists(path);
+}
+
 void requireWritable(const QString &path)
 {
     const QFileInfo info(path);

@@ -74,20 +74,6 @@ void UnitSave::commit(UnitFileState &onDisk)
     onDisk = {identityOfPath(s.path), s.record};
 }
 
-DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return DiskState::Gone;
-    if (!info.isFile())
-        return DiskState::Changed;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !SameBytes(file.readAll(), seen.record, tail))
-        return DiskState::Changed;
-    seen.identity = identityOfPath(path);
-    return DiskState::Unchanged;
-}
-
 const QString &UnitSave::path() const
 {
     return staged->path;

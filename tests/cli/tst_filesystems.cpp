@@ -39,6 +39,13 @@ struct Run
 Run run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
+    if (program == QLatin1String("strace")) {
+        // LeakSanitizer cannot run under a tracer; the same runs untraced keep it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ASAN_OPTIONS",
+                           environment.value("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+        process.setProcessEnvironment(environment);
+    }
     process.start(program, arguments);
     Run result;
     if (!process.waitForFinished(600000)) { // far beyond any run; only a hang reaches it

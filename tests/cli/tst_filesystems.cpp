@@ -480,7 +480,7 @@ void TestFileSystems::aBatchWithABindMountedUnitIsWrittenWhole()
     const Run batch = run(
         ZARN_UNIT, {"set", folder + "/a.wsa", folder + "/b.wsa", folder + "/c.wsa", "Cost=1234"});
     QVERIFY2(batch.exitCode == 0, batch.err.constData());
-    for (const QString &name : {"a.wsa", "b.wsa", "c.wsa"})
+    for (const char *name : {"a.wsa", "b.wsa", "c.wsa"})
         QCOMPARE(readFile(folder + '/' + name), unitWithCost(1234));
     QCOMPARE(readFile(source), unitWithCost(1234)); // through the mount, into its source
 

@@ -25,8 +25,13 @@
 
 namespace {
 
-// The kills each file system gets at the least; every one lands in a save under way.
-constexpr int Kills = 300;
+// The kills each file system gets: 300, or what ZARN_FILESYSTEM_KILLS says.
+int killsWanted()
+{
+    bool given = false;
+    const int kills = qEnvironmentVariableIntValue("ZARN_FILESYSTEM_KILLS", &given);
+    return given && kills > 0 ? kills : 300;
+}
 
 struct Run
 {
@@ -265,7 +270,8 @@ void TestFileSystems::aKilledSaveNamesNoCopyCompleteThatIsNot()
 
     int kills = 0, oldLeft = 0, newLeft = 0, torn = 0, partialCopies = 0, emptyPartial = 0,
         completeCopies = 0;
-    for (int round = 0; kills < Kills && round < 4 * Kills; ++round) {
+    const int wanted = killsWanted();
+    for (int round = 0; kills < wanted && round < 4 * wanted; ++round) {
         const auto &[name, nth] = points[std::size_t(round) % points.size()];
         const QByteArray before = unitWithCost(cost);
         const QByteArray after = unitWithCost(cost + 1);
@@ -324,7 +330,7 @@ void TestFileSystems::aKilledSaveNamesNoCopyCompleteThatIsNot()
         }
         QCOMPARE(readFile(unit), unitWithCost(cost));
     }
-    QCOMPARE(kills, Kills);
+    QCOMPARE(kills, wanted);
     qInfo("%s: %d kills at %zu system calls: %d left the old file, %d the new one, %d torn; "
           "%d unfinished copies left (%d empty), removed by the next run; %d complete copies, "
           "each the new bytes whole",

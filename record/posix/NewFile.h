@@ -1,8 +1,8 @@
 #pragma once
 
 // A save's staged new file: unnamed while it is written, where the system allows, so that a
-// crash leaves nothing; named only once it is complete and synced, with the staged copy's name
-// beside the file it is to replace.
+// crash leaves nothing; elsewhere named as an unfinished copy. Given a complete copy's name
+// beside the file it is to replace only once it is written and synced.
 
 #include "record/posix/PosixFile.h"
 
@@ -24,7 +24,7 @@ public:
 
     int handle() const { return fd.get(); }
 
-    // Gives the complete file its staged copy's name beside the target, and closes it.
+    // Gives the complete, synced file a complete copy's name beside the target, and closes it.
     void finish(const QString &target);
 
     const QString &path() const { return name; }

@@ -61,25 +61,22 @@ void ShowWarningBox(QWidget *parent, const QString &message)
     QMessageBox::warning(parent, QCoreApplication::applicationName(), message);
 }
 
-ChangesAnswer AskAboutChangesBox(QWidget *parent, bool canWrite, const QString &unitFile)
+ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile)
 {
     QMessageBox box(QMessageBox::Warning,
                     QCoreApplication::applicationName(),
-                    canWrite ? QStringLiteral("The unit has changes that are not written yet.\n"
-                                              "Write them to \"%1\"?")
-                                   .arg(QDir::toNativeSeparators(unitFile))
-                             : QStringLiteral("The unit has changes, but no unit file is open "
-                                              "to write them to.\nDiscard the changes?"),
+                    QStringLiteral("The unit has changes that are not written yet.\n"
+                                   "Write them to \"%1\"?")
+                        .arg(QDir::toNativeSeparators(unitFile)),
                     QMessageBox::NoButton,
                     parent);
-    QPushButton *write
-        = canWrite ? box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole) : nullptr;
+    QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QMessageBox::Discard);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(write ? write : cancel);
+    box.setDefaultButton(write);
     box.setEscapeButton(cancel);
     box.exec();
-    if (write && box.clickedButton() == write)
+    if (box.clickedButton() == write)
         return ChangesAnswer::Write;
     if (box.clickedButton() == discard)
         return ChangesAnswer::Discard;

@@ -17,7 +17,7 @@ QString RunOpenDialog(QFileDialog *dialog);
 void ShowFailureBox(QWidget *parent, const QString &message);
 // A value typed that its field cannot take.
 void ShowWarningBox(QWidget *parent, const QString &message);
-// Changes not yet written: "Write" (to unitFile, when canWrite), "Discard" or "Cancel".
-ChangesAnswer AskAboutChangesBox(QWidget *parent, bool canWrite, const QString &unitFile);
+// Changes not yet written: "Write" (to unitFile), "Discard" or "Cancel".
+ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile);
 // The file changed on disk since it was opened: true to write over it. "Cancel" is the default.
 bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName);

@@ -15,8 +15,9 @@ struct EditorPrompts
     std::function<QString()> chooseUnitFile;          // the file to open; empty: cancelled
     std::function<void(const QString &)> showFailure; // a failed load or save, and the like
     std::function<void(const QString &)> showWarning; // a value typed that its field cannot take
-    // Changes not yet written, before a close or an Open: canWrite is false with no file open.
-    std::function<ChangesAnswer(bool canWrite)> askAboutChanges;
+    // Changes not yet written to the open file, before a close or an Open. With no file open
+    // nothing is unwritten, so there is always a file to write them to.
+    std::function<ChangesAnswer()> askAboutChanges;
     // The file changed on disk since it was opened or written: true to write over it.
     std::function<bool(const QString &fileName)> askAboutDiskChange;
 };

@@ -61,7 +61,7 @@ EditorPrompts TForm1::ownDialogs()
         [this] { return RunOpenDialog(openDialog()); },
         [this](const QString &message) { ShowFailureBox(this, message); },
         [this](const QString &message) { ShowWarningBox(this, message); },
-        [this](bool canWrite) { return AskAboutChangesBox(this, canWrite, UnitFileName); },
+        [this] { return AskAboutChangesBox(this, UnitFileName); },
         [this](const QString &fileName) { return AskAboutDiskChangeBox(this, fileName); },
     };
 }
@@ -324,7 +324,7 @@ bool TForm1::maybeWriteChanges()
 {
     if (!changes->hasUnsavedChanges())
         return true;
-    switch (prompts.askAboutChanges(HasOpenUnitFile())) {
+    switch (prompts.askAboutChanges()) {
     case ChangesAnswer::Write:
         return writeFile();
     case ChangesAnswer::Discard:

@@ -24,7 +24,7 @@ public:
                 failures << message;
                 warnings << message;
             },
-            [this](bool) {
+            [this] {
                 ++questions;
                 return answers.isEmpty() ? ChangesAnswer::Cancel : answers.takeFirst();
             },

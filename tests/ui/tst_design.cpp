@@ -214,7 +214,7 @@ void TestDesign::init()
 
 void TestDesign::cleanup()
 {
-    form->prompts.askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
     editor.reset();
@@ -570,7 +570,7 @@ void TestDesign::escapeOnTheRealQuestionCancels()
     QVERIFY(real.hasUnsavedChanges());
     QCOMPARE(real.LabeledEdit1->text(), typed);
     QCOMPARE(readFile(path), original);
-    real.prompts.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
 }

@@ -103,7 +103,7 @@ void TestDiskChanges::init()
 
 void TestDiskChanges::cleanup()
 {
-    form->prompts.askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
     editor.reset();
@@ -218,7 +218,7 @@ void TestDiskChanges::theRealQuestionNamesTheFileAndEscapeCancels()
     QCOMPARE(buttons, (QStringList{"Cancel", "Write"}));
     QCOMPARE(defaultButton, QStringLiteral("Cancel"));
     QCOMPARE(readFile(path), withCost(fixture(), 0x0BAD));
-    real.prompts.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
 }

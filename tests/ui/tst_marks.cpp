@@ -111,7 +111,7 @@ void TestMarks::init()
 
 void TestMarks::cleanup()
 {
-    editor->Form1.prompts.askAboutChanges = [](bool) {
+    editor->Form1.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
     seams.reset();

@@ -55,7 +55,7 @@ void TestStartUp::startsAsDesigned()
     QCOMPARE(int(UnitRecord[21]), 11 + 63);
     // With no file open there is nothing the pick differs from, and nothing to ask on closing.
     QVERIFY(!form1.hasUnsavedChanges());
-    form1.prompts.askAboutChanges = [](bool) {
+    form1.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
 }

@@ -125,7 +125,7 @@ void TestUnit1::init()
 
 void TestUnit1::cleanup()
 {
-    form->prompts.askAboutChanges = [](bool) {
+    form->prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
     seams.reset();
@@ -788,7 +788,7 @@ void TestUnit1::noCompletionListOutlivesTheDialog()
     QCOMPARE(real.LabeledEdit1->text(), QStringLiteral("9"));
     // The dialog offers the same file next time.
     QCOMPARE(real.OpenDialog1->selectedFiles().value(0), samplePath);
-    real.prompts.askAboutChanges = [](bool) {
+    real.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
 }

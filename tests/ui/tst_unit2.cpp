@@ -97,7 +97,7 @@ void TestUnit2::init()
 void TestUnit2::cleanup()
 {
     const QStringList failures = seams->failures;
-    form1->prompts.askAboutChanges = [](bool) {
+    form1->prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };
     seams.reset();

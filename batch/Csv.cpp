@@ -2,15 +2,18 @@
 
 #include "record/RecordError.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // The text of a cell. QString::fromUtf8 drops a byte-order mark at the start, which in a cell
-// is a character of its own.
+// is a character of its own, however many stand there.
 QString cellText(const char *bytes, qsizetype size)
 {
-    if (size >= 3 && QByteArrayView(bytes, 3) == "\xEF\xBB\xBF")
-        return QChar(0xFEFF) + QString::fromUtf8(bytes + 3, size - 3);
-    return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless
+                               | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes, size));
 }
 
 [[noreturn]] void fail(int line, const char *reason)

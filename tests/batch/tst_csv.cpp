@@ -154,6 +154,11 @@ void TestCsv::writesWhatReadsBack_data()
     // as a mark to pass over.
     QTest::newRow("byte-order mark first")
         << QStringList{QString(QChar(0xFEFF))} << QByteArray("\"\xEF\xBB\xBF\"\r\n");
+    // Found by fuzz_csv too: a cell of two marks read back as one, the second taken for the
+    // first's.
+    QTest::newRow("two byte-order marks")
+        << QStringList{QString(2, QChar(0xFEFF)), "a" + QString(2, QChar(0xFEFF))}
+        << QByteArray("\"\xEF\xBB\xBF\xEF\xBB\xBF\",a\xEF\xBB\xBF\xEF\xBB\xBF\r\n");
 }
 
 void TestCsv::writesWhatReadsBack()

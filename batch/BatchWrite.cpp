@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -110,29 +111,35 @@ QString commitFailure(const QString &reason,
 
 namespace {
 
+// Stages one more unit's save; a failure unwinds every staged copy.
+void stageOne(std::vector<UnitSave> &staged, const Unit &unit)
+{
+    try {
+        staged.emplace_back(
+            unit.path, unit.edited, unit.file.tail, unit.file.onDisk, DiskChange::Refuse);
+    } catch (const RecordError &error) {
+        staged.clear();
+        throw RecordError(Sentence(error.message()) + QStringLiteral(" No file was changed."));
+    }
+}
+
 // Every new file complete and synced beside its unit file, or, for a file written in place,
-// opened for writing; each unit is freed as its save is staged. A failure unwinds every staged
-// copy.
+// opened for writing; each unit is freed as its save is staged.
 std::vector<UnitSave> stageAll(std::deque<Unit> &units)
 {
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     while (!units.empty()) {
-        const Unit &unit = units.front();
-        try {
-            staged.emplace_back(
-                unit.path, unit.edited, unit.file.tail, unit.file.onDisk, DiskChange::Refuse);
-        } catch (const RecordError &error) {
-            staged.clear();
-            throw RecordError(Sentence(error.message()) + QStringLiteral(" No file was changed."));
-        }
+        stageOne(staged, units.front());
         units.pop_front();
     }
     return staged;
 }
 
-// The renames first, which cannot run out of space, then the records in place.
-void commitAll(std::vector<UnitSave> &staged)
+// The renames first, which cannot run out of space, then the records in place. written, when
+// given, hears of each save whose file took the new bytes, with the file as it then is.
+void commitAll(std::vector<UnitSave> &staged,
+               const std::function<void(const UnitSave &, const UnitFileState &)> &written = {})
 {
     std::stable_partition(
         staged.begin(), staged.end(), [](const UnitSave &save) { return !save.inPlace(); });
@@ -141,11 +148,15 @@ void commitAll(std::vector<UnitSave> &staged)
         try {
             staged[k].commit(onDisk);
         } catch (const RecordError &error) {
-            const QString message
-                = commitFailure(error.message(), staged, k, onDisk.identity.size >= 0);
+            const bool took = onDisk.identity.size >= 0;
+            if (took && written)
+                written(staged[k], onDisk);
+            const QString message = commitFailure(error.message(), staged, k, took);
             staged.clear();
             throw RecordError(message);
         }
+        if (written)
+            written(staged[k], onDisk);
     }
 }
 
@@ -172,4 +183,20 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
     std::vector<UnitSave> staged = stageAll(batch.changed);
     commitAll(staged);
     out += changes;
+}
+
+void WriteUnits(const std::vector<Unit *> &units)
+{
+    std::vector<UnitSave> staged;
+    staged.reserve(units.size());
+    std::map<QString, Unit *> unitOf; // the staged saves are reordered; their paths tell them
+    for (Unit *unit : units) {
+        stageOne(staged, *unit);
+        unitOf[unit->path] = unit;
+    }
+    commitAll(staged, [&](const UnitSave &save, const UnitFileState &onDisk) {
+        Unit &unit = *unitOf.at(save.path());
+        unit.file.record = unit.edited;
+        unit.file.onDisk = onDisk;
+    });
 }

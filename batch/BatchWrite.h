@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 
 // The units a command changes, in order, and how many files it read; those it read and left
 // unchanged are not kept, so that a pass over many files holds only what it writes.
@@ -35,3 +36,8 @@ QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished = true);
 // written in place. A failure while staging removes what was staged and changes no file; one during
 // the commit says which files were written and which not.
 void WriteChanges(Batch batch, bool dryRun, QByteArray &out);
+
+// The same write for units a program keeps after it: every unit's edited record, all or none.
+// Each unit whose file took its new bytes then holds them as read, with the file as it is now,
+// even when a later file of the commit fails. The units must name different files.
+void WriteUnits(const std::vector<Unit *> &units);

@@ -1,0 +1,289 @@
+#include "table/UnitTableModel.h"
+
+#include "batch/BatchWrite.h"
+#include "batch/UnitColumns.h"
+#include "record/RecordError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace {
+
+const UnitColumn &fieldOf(int column)
+{
+    return UnitColumns()[column - 1];
+}
+
+// A run of digits at i, as a number without its leading zeros, and where it ends.
+QStringView digitsAt(const QString &text, qsizetype i, qsizetype &end)
+{
+    end = i;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    qsizetype first = i;
+    while (first + 1 < end && text[first] == QLatin1Char('0'))
+        ++first;
+    return QStringView(text).sliced(first, end - first);
+}
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
+int NaturalOrder(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype endA = 0, endB = 0;
+            const QStringView x = digitsAt(a, i, endA), y = digitsAt(b, j, endB);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int order = x.compare(y); order != 0)
+                return order;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return QString::compare(a, b); // equal but for case or leading zeros: still one order
+}
+
+UnitTableModel::UnitTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+QStringList UnitTableModel::UnitFilesIn(const QString &folder)
+{
+    const QDir dir(folder);
+    // Matched here rather than by QDir's filter, whose case rule differs from platform to
+    // platform: game folders from Windows hold TRIKE.WSA. A folder, a FIFO or a dangling link
+    // that ends in .wsa is listed too, and shows why it cannot be read.
+    QStringList names
+        = dir.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    names.erase(std::remove_if(names.begin(),
+                               names.end(),
+                               [](const QString &name) {
+                                   return !name.endsWith(QLatin1String(".wsa"),
+                                                         Qt::CaseInsensitive);
+                               }),
+                names.end());
+    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return NaturalOrder(a, b) < 0;
+    });
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : names)
+        paths << dir.filePath(name);
+    return paths;
+}
+
+void UnitTableModel::open(const QStringList &files)
+{
+    beginResetModel();
+    rows.clear();
+    rows.reserve(std::size_t(files.size()));
+    for (const QString &path : files) {
+        Row row{path, QFileInfo(path).fileName(), std::nullopt, QString()};
+        try {
+            row.unit = LoadUnit(path);
+        } catch (const RecordError &error) {
+            row.problem = error.message();
+        }
+        rows.push_back(std::move(row));
+    }
+    endResetModel();
+}
+
+int UnitTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows.size());
+}
+
+int UnitTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 1 + int(UnitColumns().size());
+}
+
+bool UnitTableModel::changed(const Row &row, int column) const
+{
+    if (!row.unit)
+        return false;
+    if (column == FileColumn)
+        return row.unit->changed();
+    const UnitColumn &field = fieldOf(column);
+    return ExportText(field, row.unit->edited) != ExportText(field, row.unit->file.record);
+}
+
+QVariant UnitTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Row &row = rows[std::size_t(index.row())];
+    const int column = index.column();
+    const QString caption = column == FileColumn ? QStringLiteral("File") : fieldOf(column).caption;
+    const auto shown = [&]() -> QString {
+        if (column == FileColumn)
+            return row.name;
+        if (!row.unit)
+            return row.problem;
+        return ShownText(fieldOf(column), row.unit->edited);
+    };
+    const bool isChanged = changed(row, column);
+
+    switch (role) {
+    case Qt::DisplayRole:
+        return shown();
+    case Qt::EditRole:
+        if (column == FileColumn || !row.unit)
+            return shown();
+        return ExportText(fieldOf(column), row.unit->edited);
+    case Qt::AccessibleTextRole:
+        if (column == FileColumn)
+            return row.unit ? row.name : row.name + QStringLiteral(": ") + row.problem;
+        return QStringLiteral("%1 of %2: %3").arg(caption, row.name, shown());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        if (!row.unit)
+            return row.problem;
+        if (!isChanged)
+            return {};
+        if (column == FileColumn) {
+            qsizetype cells = 0;
+            for (int c = 1; c < columnCount(); ++c)
+                cells += changed(row, c) ? 1 : 0;
+            return QStringLiteral("Changed: %1 not written.").arg(counted(cells, "cell", "cells"));
+        }
+        return QStringLiteral("Changed; the file holds %1.")
+            .arg(ShownText(fieldOf(column), row.unit->file.record));
+    case Qt::FontRole:
+        if (isChanged) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (isChanged) {
+            QColor tint = QGuiApplication::palette().color(QPalette::Highlight);
+            tint.setAlpha(48);
+            return tint;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (!row.unit)
+            return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        && section >= 0 && section < columnCount()) {
+        return section == FileColumn ? QStringLiteral("File") : fieldOf(section).caption;
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
+    return {};
+}
+
+Qt::ItemFlags UnitTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // An unreadable row is reached by the keyboard, so that its reason can be read, but never
+    // edited.
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (index.column() != FileColumn && rows[std::size_t(index.row())].unit)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool UnitTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    Unit &unit = *rows[std::size_t(index.row())].unit;
+    UnitRecordBytes record = unit.edited;
+    try {
+        StoreText(fieldOf(index.column()), value.toString(), record);
+    } catch (const RecordError &error) {
+        refusal = error.message();
+        return false;
+    }
+    refusal.clear();
+    if (record == unit.edited)
+        return true;
+    unit.edited = record;
+    // The cell, and the file name's mark.
+    emit dataChanged(this->index(index.row(), FileColumn), index);
+    return true;
+}
+
+const QString &UnitTableModel::path(int row) const
+{
+    return rows.at(std::size_t(row)).path;
+}
+
+bool UnitTableModel::readable(int row) const
+{
+    return rows.at(std::size_t(row)).unit.has_value();
+}
+
+qsizetype UnitTableModel::changedCells() const
+{
+    qsizetype cells = 0;
+    for (const Row &row : rows) {
+        if (row.unit && row.unit->changed()) {
+            for (int c = 1; c < columnCount(); ++c)
+                cells += changed(row, c) ? 1 : 0;
+        }
+    }
+    return cells;
+}
+
+qsizetype UnitTableModel::changedFiles() const
+{
+    return std::count_if(
+        rows.begin(), rows.end(), [](const Row &row) { return row.unit && row.unit->changed(); });
+}
+
+void UnitTableModel::write()
+{
+    std::vector<Unit *> units;
+    for (Row &row : rows) {
+        if (row.unit && row.unit->changed())
+            units.push_back(&*row.unit);
+    }
+    if (units.empty())
+        return;
+    const auto unmark = [&] {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    };
+    try {
+        WriteUnits(units);
+    } catch (const RecordError &) {
+        unmark(); // those written are written
+        throw;
+    }
+    unmark();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Every unit of a folder as a table: one row a unit file, one column a field. The first column
+// is the file's name, then the fields under their captions in the editor's window order. Cells
+// show what zarn-unit show prints and take what zarn-unit export writes, with the rules of
+// batch/UnitColumns; each unit is kept as its bytes and its cells are made when asked for.
+
+#include "batch/Unit.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The order a file manager gives names: runs of digits by their number (trike2 before trike10),
+// the rest without regard to case. Negative, zero or positive, as QString::compare.
+int NaturalOrder(const QString &a, const QString &b);
+
+class UnitTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The column of the file names; the fields follow it.
+    static constexpr int FileColumn = 0;
+
+    explicit UnitTableModel(QObject *parent = nullptr);
+
+    // The unit files of a folder: every *.wsa, in any case, not in subfolders, sorted by name
+    // as a file manager sorts (trike2 before trike10).
+    static QStringList UnitFilesIn(const QString &folder);
+
+    // Shows these files, in this order, in place of what was shown.
+    void open(const QStringList &files);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Stores a cell's text by its column's rule; a text the rule refuses changes nothing and
+    // leaves its sentence in lastRefusal().
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Why the last text was refused, as one sentence.
+    const QString &lastRefusal() const { return refusal; }
+
+    // The path of the row's file, as it was given.
+    const QString &path(int row) const;
+    // Whether the row's file could be read; one that could not is shown, greyed, and never
+    // written.
+    bool readable(int row) const;
+
+    qsizetype changedCells() const;
+    qsizetype changedFiles() const;
+
+    // Writes every changed unit, all or none, as zarn-unit import does; throws RecordError with
+    // the message when it could not. Rows whose files took their new bytes are unmarked, the
+    // rest keep their edits.
+    void write();
+
+private:
+    struct Row
+    {
+        QString path;
+        QString name;             // the file's name, as the first column shows it
+        std::optional<Unit> unit; // none: the file could not be read
+        QString problem;          // why not
+    };
+
+    bool changed(const Row &row, int column) const;
+
+    std::vector<Row> rows;
+    QString refusal;
+};

@@ -1,6 +1,7 @@
 #include "record/QuotedText.h"
 
 #include <QDir>
+#include <QTime>
 
 namespace {
 
@@ -90,4 +91,9 @@ QString Sentence(QString message)
 QString CannotMessage(const QString &verb, const QString &path, const QString &reason)
 {
     return Sentence(QStringLiteral("Cannot %1 %2: %3").arg(verb, QuotedPath(path), reason));
+}
+
+QString ClockTime()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }

@@ -17,6 +17,9 @@ QString ShownPath(const QString &path);
 // The same, in double quotes.
 QString QuotedPath(const QString &path);
 
+// The time of day as messages and status bars say it: "Written at 14:05:09".
+QString ClockTime();
+
 // A message as a sentence, with its full stop.
 QString Sentence(QString message);
 

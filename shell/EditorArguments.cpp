@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -63,6 +64,21 @@ QStringList withoutQtOptions(const QStringList &arguments)
 }
 
 // Written out here rather than by QCommandLineParser, whose text needs an application object.
+QString tableUsage()
+{
+    return QStringLiteral("Usage: ZarnUnitTable [FOLDER | FILE...]\n"
+                          "Shows every unit of a folder side by side, and writes them all or "
+                          "nothing.\n"
+                          "\n"
+                          "Arguments:\n"
+                          "  FOLDER         The folder whose unit files (*.wsa) to show.\n"
+                          "  FILE           A unit file to show: a path, or a file:// URL.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     Prints this help.\n"
+                          "  -v, --version  Prints the version.\n");
+}
+
 QString usage()
 {
     return QStringLiteral("Usage: ZarnUnitEditor [FILE]\n"
@@ -86,32 +102,42 @@ QString unitFileOf(const QString &argument)
 
 } // namespace
 
-EditorArguments ParseEditorArguments(const QStringList &arguments)
+namespace {
+
+// The parse both programs share: Usage, PrintHelp or PrintVersion with their text, or Run with
+// the positional arguments in files.
+EditorArguments parseCommon(const QStringList &arguments, const QString &help, QStringList &files)
 {
     QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
+    parser.addOption(helpOption);
     parser.addOption(version);
 
     EditorArguments result;
     if (!parser.parse(withoutQtOptions(arguments))) {
         result.action = EditorArguments::Action::Usage;
-        result.text = parser.errorText() + QLatin1Char('\n') + usage();
-        return result;
-    }
-    if (parser.isSet(help)) {
+        result.text = parser.errorText() + QLatin1Char('\n') + help;
+    } else if (parser.isSet(helpOption)) {
         result.action = EditorArguments::Action::PrintHelp;
-        result.text = usage();
-        return result;
-    }
-    if (parser.isSet(version)) {
+        result.text = help;
+    } else if (parser.isSet(version)) {
         result.action = EditorArguments::Action::PrintVersion;
         result.text = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                     QCoreApplication::applicationVersion());
-        return result;
+    } else {
+        for (const QString &file : parser.positionalArguments())
+            files << unitFileOf(file);
     }
-    const QStringList files = parser.positionalArguments();
+    return result;
+}
+
+} // namespace
+
+EditorArguments ParseEditorArguments(const QStringList &arguments)
+{
+    QStringList files;
+    EditorArguments result = parseCommon(arguments, usage(), files);
     if (files.size() > 1) {
         result.action = EditorArguments::Action::Usage;
         result.text
@@ -120,6 +146,28 @@ EditorArguments ParseEditorArguments(const QStringList &arguments)
         return result;
     }
     if (!files.isEmpty())
-        result.unitFile = unitFileOf(files.constFirst());
+        result.unitFile = files.constFirst();
+    return result;
+}
+
+TableArguments ParseTableArguments(const QStringList &arguments)
+{
+    QStringList paths;
+    const EditorArguments common = parseCommon(arguments, tableUsage(), paths);
+    TableArguments result{common.action, QString(), QStringList(), common.text};
+    if (common.action != EditorArguments::Action::Run)
+        return result;
+    const bool aFolder = std::any_of(
+        paths.begin(), paths.end(), [](const QString &path) { return QFileInfo(path).isDir(); });
+    if (aFolder && paths.size() > 1) {
+        result.action = EditorArguments::Action::Usage;
+        result.text
+            = QStringLiteral("Give one folder, or unit files, but not both.\n") + tableUsage();
+        return result;
+    }
+    if (aFolder)
+        result.folder = paths.constFirst();
+    else
+        result.files = paths;
     return result;
 }

@@ -16,3 +16,17 @@ struct EditorArguments
 // Reads the arguments, the program's name first. Qt's own options (-platform, -style and the
 // like) are left to the application object. A file:// URL is taken as its local path.
 EditorArguments ParseEditorArguments(const QStringList &arguments);
+
+// What the command line asks of Zarn Unit Table: the same actions, and what to show, a folder
+// or unit files.
+struct TableArguments
+{
+    EditorArguments::Action action = EditorArguments::Action::Run;
+    QString folder;    // for Run: the folder whose units to show, or empty
+    QStringList files; // for Run without a folder: the unit files to show, or none
+    QString text;      // for the others: what to print
+};
+
+// Reads Zarn Unit Table's arguments as ParseEditorArguments reads the editor's: one folder, or
+// any number of unit files, or nothing.
+TableArguments ParseTableArguments(const QStringList &arguments);

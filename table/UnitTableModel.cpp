@@ -239,6 +239,19 @@ bool UnitTableModel::setData(const QModelIndex &index, const QVariant &value, in
     return true;
 }
 
+QString UnitTableModel::refusalOf(const QModelIndex &index, const QString &text) const
+{
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return QStringLiteral("This cell cannot be changed.");
+    UnitRecordBytes record = rows[std::size_t(index.row())].unit->edited;
+    try {
+        StoreText(fieldOf(index.column()), text, record);
+    } catch (const RecordError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
 const QString &UnitTableModel::path(int row) const
 {
     return rows.at(std::size_t(row)).path;

@@ -46,6 +46,8 @@ public:
 
     // Why the last text was refused, as one sentence.
     const QString &lastRefusal() const { return refusal; }
+    // Why the cell would refuse text, as one sentence; empty when it would take it.
+    QString refusalOf(const QModelIndex &index, const QString &text) const;
 
     // The path of the row's file, as it was given.
     const QString &path(int row) const;

@@ -27,16 +27,6 @@
 #include <QTime>
 #include <QUrl>
 
-namespace {
-
-// The time of day as the status bar says it: "Written at 14:05:09".
-QString clockTime()
-{
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-} // namespace
-
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -171,7 +161,7 @@ bool TForm1::writeFile()
         CollectRecord(values);
         if (!saveAskingAboutDiskChange())
             return;
-        changes->takeAsWritten(UnitRecord, values, clockTime());
+        changes->takeAsWritten(UnitRecord, values, ClockTime());
         changes->show(values);
         watchOpenFile();
         written = true;
@@ -207,7 +197,7 @@ void TForm1::diskChanged()
     if (!HasOpenUnitFile())
         return;
     watchOpenFile();
-    const QString now = clockTime();
+    const QString now = ClockTime();
     switch (UnitFileDiskState()) {
     case DiskState::Unchanged: // this window's own write, or another file in the folder
         return;
@@ -227,7 +217,7 @@ void TForm1::diskChanged()
 
 void TForm1::reloadFromDisk()
 {
-    const QString now = clockTime();
+    const QString now = ClockTime();
     try {
         LoadUnitFile(UnitFileName);
         showValues(ShowRecord());

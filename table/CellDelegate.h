@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class UnitTableModel;
+
+// Edits a cell of the table in place with the field's rule: a number takes digits only; a text
+// its field would refuse turns the editor red with the refusal's sentence, as its tooltip and
+// for a screen reader, and Return then keeps the editor open.
+class CellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit CellDelegate(const UnitTableModel &model, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent,
+                          const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor,
+                      QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    const UnitTableModel &units;
+};
+
+// The red of a text its field refuses: the editor's own background, tinted, so that the text
+// stays readable.
+QColor RefusedBase(const QColor &base);

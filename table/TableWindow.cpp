@@ -1,0 +1,209 @@
+#include "table/TableWindow.h"
+
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+#include "table/CellDelegate.h"
+#include "table/UnitTableModel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
+TableWindow::TableWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , model(new UnitTableModel(this))
+    , table(new QTableView(this))
+{
+    setWindowTitle(QStringLiteral("Zarn Unit Table[*]"));
+    resize(1000, 600);
+
+    QMenu *fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    openFolderAction = fileMenu->addAction(QStringLiteral("&Open Folder…"));
+    openFolderAction->setObjectName(QStringLiteral("OpenFolder"));
+    openFolderAction->setShortcut(QKeySequence::Open);
+    writeAction = fileMenu->addAction(QStringLiteral("&Write"));
+    writeAction->setObjectName(QStringLiteral("Write"));
+    writeAction->setShortcut(QKeySequence::Save);
+    fileMenu->addSeparator();
+    QAction *quit = fileMenu->addAction(QStringLiteral("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+
+    table->setObjectName(QStringLiteral("Units"));
+    table->setAccessibleName(QStringLiteral("Units"));
+    table->setModel(model);
+    delegate = new CellDelegate(*model, table);
+    table->setItemDelegate(delegate);
+    table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                           | QAbstractItemView::AnyKeyPressed);
+    table->setTabKeyNavigation(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->horizontalHeader()->setHighlightSections(false);
+    setCentralWidget(table);
+
+    shownStatus = new QLabel(this);
+    shownStatus->setObjectName(QStringLiteral("ShownStatus"));
+    changeStatus = new QLabel(this);
+    changeStatus->setObjectName(QStringLiteral("ChangeStatus"));
+    statusBar()->addWidget(shownStatus, 1);
+    statusBar()->addPermanentWidget(changeStatus);
+
+    prompts.askFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Open Folder of Units"));
+    };
+    prompts.showFailure = [this](const QString &message) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+    };
+    prompts.askAboutChanges = [this] {
+        QMessageBox box(QMessageBox::Warning,
+                        QCoreApplication::applicationName(),
+                        QStringLiteral("%1 not written yet.\nWrite them?")
+                            .arg(counted(model->changedCells(), "change is", "changes are")),
+                        QMessageBox::NoButton,
+                        this);
+        QPushButton *writeButton = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+        QPushButton *discard = box.addButton(QMessageBox::Discard);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(writeButton);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == writeButton)
+            return ChangesAnswer::Write;
+        return box.clickedButton() == discard ? ChangesAnswer::Discard : ChangesAnswer::Cancel;
+    };
+
+    connect(openFolderAction, &QAction::triggered, this, [this] {
+        const QString folder = prompts.askFolder();
+        if (!folder.isEmpty())
+            showFolder(folder);
+    });
+    connect(writeAction, &QAction::triggered, this, [this] { write(); });
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        writtenAt.clear();
+        showStatus();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, &TableWindow::showStatus);
+    showStatus();
+}
+
+TableWindow::~TableWindow() = default;
+
+bool TableWindow::showFolder(const QString &folder)
+{
+    if (!maybeWriteChanges())
+        return false;
+    showUnits(UnitTableModel::UnitFilesIn(folder), QDir::toNativeSeparators(folder));
+    return true;
+}
+
+bool TableWindow::showFiles(const QStringList &files)
+{
+    if (!maybeWriteChanges())
+        return false;
+    showUnits(files, QString());
+    return true;
+}
+
+void TableWindow::showUnits(const QStringList &files, const QString &title)
+{
+    writtenAt.clear();
+    model->open(files);
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Zarn Unit Table[*]")
+                                   : EscapedText(title) + QStringLiteral("[*] — Zarn Unit Table"));
+    // Fitted to what the cells hold, but never wider than some twenty digits: the reason an
+    // unreadable file gives is long, and shows whole in its tooltip and to a screen reader.
+    table->resizeColumnsToContents();
+    const int widest = table->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24;
+    for (int c = 0; c < model->columnCount(); ++c)
+        table->setColumnWidth(c, std::min(table->columnWidth(c), widest));
+    if (model->rowCount() > 0)
+        table->setCurrentIndex(model->index(0, UnitTableModel::FileColumn + 1));
+}
+
+bool TableWindow::write()
+{
+    // A cell being edited is taken first, as Return would take it; a text it refuses stops the
+    // write with its sentence.
+    if (auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        editor && editor->parentWidget() == table->viewport()) {
+        const QString refusal = model->refusalOf(table->currentIndex(), editor->text());
+        if (!refusal.isEmpty()) {
+            prompts.showFailure(refusal);
+            return false;
+        }
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    try {
+        model->write();
+    } catch (const RecordError &error) {
+        showStatus();
+        prompts.showFailure(error.message());
+        return false;
+    }
+    writtenAt = ClockTime();
+    showStatus();
+    return true;
+}
+
+bool TableWindow::maybeWriteChanges()
+{
+    if (model->changedCells() == 0)
+        return true;
+    switch (prompts.askAboutChanges()) {
+    case ChangesAnswer::Write:
+        return write();
+    case ChangesAnswer::Discard:
+        return true;
+    case ChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TableWindow::closeEvent(QCloseEvent *event)
+{
+    if (maybeWriteChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TableWindow::showStatus()
+{
+    const qsizetype cells = model->changedCells();
+    setWindowModified(cells > 0);
+    shownStatus->setText(counted(model->rowCount(), "unit shown", "units shown"));
+    if (cells > 0) {
+        changeStatus->setText(QStringLiteral("%1 in %2")
+                                  .arg(counted(cells, "changed cell", "changed cells"),
+                                       counted(model->changedFiles(), "file", "files")));
+    } else {
+        changeStatus->setText(writtenAt.isEmpty() ? QString()
+                                                  : QStringLiteral("Written at ") + writtenAt);
+    }
+}

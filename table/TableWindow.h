@@ -1,0 +1,62 @@
+#pragma once
+
+// Zarn Unit Table's window: the units of a folder, or of the files given, one row a unit, with
+// a menu to open a folder and to write every change, and a status bar that counts them.
+
+#include <QMainWindow>
+
+#include <functional>
+
+class CellDelegate;
+class QAction;
+class QLabel;
+class QTableView;
+class UnitTableModel;
+
+class TableWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum class ChangesAnswer { Write, Discard, Cancel };
+
+    // The dialogs, one value that tests replace.
+    struct Prompts
+    {
+        std::function<QString()> askFolder; // empty when cancelled
+        std::function<void(const QString &message)> showFailure;
+        std::function<ChangesAnswer()> askAboutChanges;
+    };
+
+    explicit TableWindow(QWidget *parent = nullptr);
+    ~TableWindow() override;
+
+    // Shows the folder's units, or these files, in place of what was shown: after asking, when
+    // there are changes not written.
+    bool showFolder(const QString &folder);
+    bool showFiles(const QStringList &files);
+    // Writes every change, all or none; false, with the reason said, when it could not.
+    bool write();
+
+    UnitTableModel &units() const { return *model; }
+    QTableView *view() const { return table; }
+
+    Prompts prompts;
+    QAction *openFolderAction = nullptr;
+    QAction *writeAction = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool maybeWriteChanges();
+    void showUnits(const QStringList &files, const QString &title);
+    void showStatus();
+
+    UnitTableModel *model = nullptr;
+    CellDelegate *delegate = nullptr;
+    QTableView *table = nullptr;
+    QLabel *shownStatus = nullptr;
+    QLabel *changeStatus = nullptr;
+    QString writtenAt;
+};

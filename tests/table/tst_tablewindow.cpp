@@ -1,0 +1,252 @@
+// Zarn Unit Table's window, driven as a person drives it: keys on the real view, the cell
+// editor's refusal, the marks by their pixels, what a screen reader hears, Write and the
+// question on closing.
+
+#include "support/DesignOffsets.h"
+#include "support/TestFiles.h"
+#include "table/TableMain.h"
+#include "table/TableWindow.h"
+#include "table/UnitTableModel.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray sample()
+{
+    return readFile(QStringLiteral(ZARN_SOURCE_DIR "/examples/sample.wsa"));
+}
+
+constexpr int CostColumn = 1;
+
+int costIn(const QString &path)
+{
+    const QByteArray bytes = readFile(path);
+    return quint8(bytes[Offset::Cost]) << 8 | quint8(bytes[Offset::Cost + 1]);
+}
+
+} // namespace
+
+class TestTableWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void theCommandLineAnswersWithoutADisplay_data();
+    void theCommandLineAnswersWithoutADisplay();
+    void typingOnACellReplacesItsValueAndMarksIt();
+    void aTextItsFieldRefusesKeepsTheEditorOpenAndRed();
+    void writeTakesTheCellBeingEditedFirst_data();
+    void writeTakesTheCellBeingEditedFirst();
+    void aScreenReaderHearsColumnFileAndValue();
+    void closingWithChangesAsks();
+
+private:
+    QLabel *status(const char *name) const { return window->findChild<QLabel *>(name); }
+    QLineEdit *openEditor() const
+    {
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return editor && editor->parentWidget() == window->view()->viewport() ? editor : nullptr;
+    }
+    // Types as a person does: each key to whatever has the focus then.
+    static void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    void goTo(int row, int column) const
+    {
+        window->view()->setCurrentIndex(window->units().index(row, column));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TableWindow> window;
+    QStringList failures;
+    int questions = 0;
+    TableWindow::ChangesAnswer answer = TableWindow::ChangesAnswer::Cancel;
+};
+
+void TestTableWindow::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    for (const char *name : {"trike.wsa", "quad.wsa"})
+        writeFile(dir->filePath(name), sample());
+    window = std::make_unique<TableWindow>();
+    failures.clear();
+    questions = 0;
+    window->prompts.showFailure = [this](const QString &message) {
+        failures << message;
+    };
+    window->prompts.askAboutChanges = [this] {
+        ++questions;
+        return answer;
+    };
+    QVERIFY(window->showFolder(dir->path()));
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->view()->setFocus();
+}
+
+void TestTableWindow::cleanup()
+{
+    answer = TableWindow::ChangesAnswer::Discard;
+    window.reset();
+}
+
+void TestTableWindow::theCommandLineAnswersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("version") << QStringList{"--version"} << 0;
+    QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << 2;
+    QTest::newRow("a folder and a file") << QStringList{"/tmp", "trike.wsa"} << 2;
+}
+
+void TestTableWindow::theCommandLineAnswersWithoutADisplay()
+{
+    // What ships: TableMain, as main() calls it; these return before any window.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    std::vector<QByteArray> bytes{"ZarnUnitTable"};
+    for (const QString &argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    QCOMPARE(TableMain(int(bytes.size()), argv.data()), status);
+}
+
+void TestTableWindow::typingOnACellReplacesItsValueAndMarksIt()
+{
+    QCOMPARE(status("ShownStatus")->text(), QStringLiteral("2 units shown"));
+    QCOMPARE(window->units().path(0), dir->filePath("quad.wsa"));
+    // The cell's own colours, with the selection elsewhere.
+    goTo(0, 0);
+    const QRect cell = window->view()->visualRect(window->units().index(1, CostColumn));
+    const QColor before
+        = window->view()->viewport()->grab(cell).toImage().pixelColor(cell.width() - 3, 3);
+
+    goTo(1, CostColumn); // trike.wsa
+    type("333");
+    QVERIFY(openEditor());
+    QCOMPARE(openEditor()->text(), QStringLiteral("333")); // the key replaced the value
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    QTRY_VERIFY(!openEditor());
+
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("333"));
+    QCOMPARE(status("ChangeStatus")->text(), QStringLiteral("1 changed cell in 1 file"));
+    QVERIFY(window->isWindowModified());
+    // The tint shows: the cell's background is no longer what it was.
+    goTo(0, 0);
+    const QColor after
+        = window->view()->viewport()->grab(cell).toImage().pixelColor(cell.width() - 3, 3);
+    QVERIFY2(after != before, qPrintable(after.name() + " " + before.name()));
+}
+
+void TestTableWindow::aTextItsFieldRefusesKeepsTheEditorOpenAndRed()
+{
+    goTo(0, CostColumn);
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    QLineEdit *editor = openEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "70000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(openEditor(), editor); // still open
+    const QString sentence = "\"Cost\" must be a whole number from 0 to 65535, not \"70000\".";
+    QCOMPARE(editor->toolTip(), sentence);
+    QCOMPARE(editor->accessibleDescription(), sentence);
+    const QColor base
+        = editor->grab().toImage().pixelColor(editor->width() - 2, editor->height() / 2);
+    QVERIFY2(base.red() > base.green() + 40, qPrintable(base.name()));
+    // Letters are not taken at all.
+    QTest::keyClicks(editor, "x");
+    QCOMPARE(editor->text(), QStringLiteral("70000"));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!openEditor());
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().changedCells(), 0);
+}
+
+void TestTableWindow::writeTakesTheCellBeingEditedFirst_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("failure"); // empty: written
+    QTest::newRow("a right text") << "444"
+                                  << "";
+    QTest::newRow("a wrong one")
+        << "99999"
+        << "\"Cost\" must be a whole number from 0 to 65535, not \"99999\".";
+}
+
+void TestTableWindow::writeTakesTheCellBeingEditedFirst()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, failure);
+    goTo(1, CostColumn);
+    type(typed);
+    QVERIFY(openEditor());
+    QTest::keyClick(openEditor(), Qt::Key_S, Qt::ControlModifier); // Write, by its key
+    if (failure.isEmpty()) {
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(costIn(dir->filePath("trike.wsa")), typed.toInt());
+        QVERIFY(QRegularExpression("^Written at \\d\\d:\\d\\d:\\d\\d$")
+                    .match(status("ChangeStatus")->text())
+                    .hasMatch());
+        QVERIFY(!window->isWindowModified());
+        QVERIFY(!window->units().index(1, CostColumn).data(Qt::FontRole).isValid());
+    } else {
+        QCOMPARE(failures, QStringList{failure});
+        QCOMPARE(costIn(dir->filePath("trike.wsa")), 300);
+        QVERIFY(openEditor()); // still there to mend
+    }
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), 300);
+}
+
+void TestTableWindow::aScreenReaderHearsColumnFileAndValue()
+{
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(window->view());
+    QVERIFY(view && view->tableInterface());
+    QAccessibleInterface *cell = view->tableInterface()->cellAt(1, CostColumn);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Cost of trike.wsa: 300"));
+    QVERIFY(window->units().setData(window->units().index(1, CostColumn), "330"));
+    cell = view->tableInterface()->cellAt(1, CostColumn);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Cost of trike.wsa: 330"));
+    QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("Changed; the file holds 300."));
+}
+
+void TestTableWindow::closingWithChangesAsks()
+{
+    QVERIFY(window->units().setData(window->units().index(0, CostColumn), "1"));
+    answer = TableWindow::ChangesAnswer::Cancel;
+    QVERIFY(!window->close());
+    QCOMPARE(questions, 1);
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), 300);
+
+    answer = TableWindow::ChangesAnswer::Write;
+    QVERIFY(window->close());
+    QCOMPARE(questions, 2);
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), 1);
+}
+
+QTEST_MAIN(TestTableWindow)
+#include "tst_tablewindow.moc"

@@ -1,7 +1,8 @@
 // Draws the editor's own pictures: the 48 icon pictures BITMAP_1.bmp ... BITMAP_48.bmp
 // (32 x 24, 8 bits per pixel, one shared 256-colour palette, uncompressed) and the application
 // icon (256 colours) as ZarnUnitEditor.png (32 x 32), ZarnUnitEditor.ico (16 to 64) and, with
-// the unit file's icon, at every size of hicolor/ that desktops ask for (16 to 256).
+// the unit file's icon and Zarn Unit Table's, at every size of hicolor/ that desktops ask for
+// (16 to 256).
 //
 // Usage: makeicons OUTPUT_FOLDER
 //
@@ -271,6 +272,25 @@ Canvas drawAppIcon(int size)
     return c.canvas;
 }
 
+// Zarn Unit Table's icon: a sheet of rows and columns under a header, the tank in its corner.
+Canvas drawTableIcon(int size)
+{
+    ScaledCanvas c(size);
+    c.roundedSquare(LabelGround);
+    c.fill(3, 5, 28, 25, White);
+    c.fill(3, 5, 28, 9, Steel); // the header row
+    for (int y = 5; y <= 25; y += 5)
+        c.fill(3, y, 28, y, Outline);
+    for (int x : {3, 11, 20, 28})
+        c.fill(x, 5, x, 25, Outline);
+    // The first column's units, a small tank each.
+    for (int y = 11; y <= 21; y += 5) {
+        c.fill(5, y + 1, 9, y + 3, FirstAccent);
+        c.fill(6, y, 7, y, FirstAccent);
+    }
+    return c.canvas;
+}
+
 // The unit file's icon: a page with a folded corner and the tank on it.
 Canvas drawFileIcon(int size)
 {
@@ -427,6 +447,8 @@ int main(int argc, char *argv[])
               && out.mkpath(folder + QStringLiteral("mimetypes"));
         ok &= writeFile(out.filePath(folder + QStringLiteral("apps/net.zarn.uniteditor.png")),
                         pngFile(drawAppIcon(size)));
+        ok &= writeFile(out.filePath(folder + QStringLiteral("apps/net.zarn.unittable.png")),
+                        pngFile(drawTableIcon(size)));
         ok &= writeFile(
             out.filePath(folder + QStringLiteral("mimetypes/application-x-zarn-unit.png")),
             pngFile(drawFileIcon(size)));

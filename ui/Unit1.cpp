@@ -364,7 +364,8 @@ void TForm1::openDropped(const QList<QUrl> &urls)
     } else if (QFileInfo(urls.first().toLocalFile()).isDir()) {
         refusal = CannotMessage(QStringLiteral("open"),
                                 urls.first().toLocalFile(),
-                                QStringLiteral("Is a folder, not a unit file"));
+                                QStringLiteral("Is a folder; a folder of units opens in Zarn "
+                                               "Unit Table"));
     }
     if (!refusal.isEmpty()) {
         prompts.showFailure(refusal);

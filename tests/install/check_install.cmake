@@ -1,5 +1,5 @@
-# Installs the build into a fresh prefix and checks what lands there: the editor and zarn-unit,
-# their man pages, the desktop entry, the icon, the metainfo, the copyright file and the
+# Installs the build into a fresh prefix and checks what lands there: the editor, the table and
+# zarn-unit, their man pages, the desktop entry, the icon, the metainfo, the copyright file and the
 # changelog, each in its standard place, the desktop entry and the metainfo validated and the
 # man pages read by groff.
 # Run as: cmake -DBUILD_DIR=... -DPREFIX=... -DBINDIR=... -DDATADIR=... -DMANDIR=...
@@ -16,7 +16,12 @@ set(app_id net.zarn.uniteditor)
 set(expected
     "${BINDIR}/ZarnUnitEditor"
     "${BINDIR}/zarn-unit"
+    "${BINDIR}/ZarnUnitTable"
     "${MANDIR}/man1/ZarnUnitEditor.1.gz"
+    "${MANDIR}/man1/ZarnUnitTable.1.gz"
+    "${DATADIR}/applications/net.zarn.unittable.desktop"
+    "${DATADIR}/icons/hicolor/48x48/apps/net.zarn.unittable.png"
+    "${DATADIR}/metainfo/net.zarn.unittable.metainfo.xml"
     "${MANDIR}/man1/zarn-unit.1.gz"
     "${DATADIR}/applications/${app_id}.desktop"
     "${DATADIR}/icons/hicolor/16x16/apps/${app_id}.png"
@@ -34,7 +39,9 @@ endforeach()
 
 foreach(check
         "desktop-file-validate;${PREFIX}/${DATADIR}/applications/${app_id}.desktop"
-        "appstreamcli;validate;--no-net;--pedantic;${PREFIX}/${DATADIR}/metainfo/${app_id}.metainfo.xml")
+        "appstreamcli;validate;--no-net;--pedantic;${PREFIX}/${DATADIR}/metainfo/${app_id}.metainfo.xml"
+        "desktop-file-validate;${PREFIX}/${DATADIR}/applications/net.zarn.unittable.desktop"
+        "appstreamcli;validate;--no-net;--pedantic;${PREFIX}/${DATADIR}/metainfo/net.zarn.unittable.metainfo.xml")
     list(GET check 0 tool)
     find_program(tool_path ${tool})
     if(NOT tool_path)
@@ -56,7 +63,7 @@ endif()
 # groff's checks: any warning about a page's markup fails.
 find_program(groff_path groff)
 if(groff_path)
-    foreach(page ZarnUnitEditor zarn-unit)
+    foreach(page ZarnUnitEditor zarn-unit ZarnUnitTable)
         execute_process(COMMAND gzip -dc "${PREFIX}/${MANDIR}/man1/${page}.1.gz"
             COMMAND "${groff_path}" -man -Tutf8 -ww -z
             ERROR_VARIABLE warnings RESULTS_VARIABLE results)
@@ -92,17 +99,27 @@ foreach(query "filetype;${PREFIX}/trike.wsa;application/x-zarn-unit"
 endforeach()
 
 # --help and --version need no display.
-foreach(option --help --version)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-                            --unset=QT_QPA_PLATFORM "${PREFIX}/${BINDIR}/ZarnUnitEditor" ${option}
-        OUTPUT_VARIABLE text RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT text MATCHES "ZarnUnitEditor")
-        message(FATAL_ERROR "ZarnUnitEditor ${option} without a display: ${result} ${text}")
+foreach(program ZarnUnitEditor ZarnUnitTable)
+    foreach(option --help --version)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                                --unset=QT_QPA_PLATFORM "${PREFIX}/${BINDIR}/${program}" ${option}
+            OUTPUT_VARIABLE text RESULT_VARIABLE result)
+        if(NOT result EQUAL 0 OR NOT text MATCHES "${program}")
+            message(FATAL_ERROR "${program} ${option} without a display: ${result} ${text}")
+        endif()
+    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${PREFIX}/${BINDIR}/${program}"
+                            --bogus ERROR_VARIABLE text RESULT_VARIABLE result)
+    if(NOT result EQUAL 2 OR NOT text MATCHES "Usage: ${program}")
+        message(FATAL_ERROR "${program} --bogus: ${result} ${text}")
     endif()
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${PREFIX}/${BINDIR}/ZarnUnitEditor"
-                        --bogus ERROR_VARIABLE text RESULT_VARIABLE result)
-if(NOT result EQUAL 2 OR NOT text MATCHES "Usage: ZarnUnitEditor")
-    message(FATAL_ERROR "ZarnUnitEditor --bogus: ${result} ${text}")
-endif()
+# The table is offered for folders and unit files, and takes neither from its usual handler.
+file(READ "${share}/applications/mimeinfo.cache" handlers)
+foreach(type "inode/directory=[^\n]*net.zarn.unittable.desktop"
+             "application/x-zarn-unit=net.zarn.uniteditor.desktop;net.zarn.unittable.desktop;")
+    if(NOT handlers MATCHES "${type}")
+        message(FATAL_ERROR "mimeinfo.cache does not say ${type}:\n${handlers}")
+    endif()
+endforeach()
 message(STATUS "installed and valid: ${expected}")

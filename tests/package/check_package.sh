@@ -130,7 +130,7 @@ icons: 1"
 $out"
     fi
     expect "no editor on the PATH after the remove" \
-        "$(run 'command -v ZarnUnitEditor zarn-unit || echo none')" none
+        "$(run 'command -v ZarnUnitEditor zarn-unit ZarnUnitTable || echo none')" none
     run "dpkg --purge $package" >/dev/null 2>&1
     expect "dpkg knows nothing of the package after the purge" \
         "$(run "dpkg-query -W -f='\${Status}' $package 2>/dev/null || echo unknown")" unknown
@@ -151,24 +151,32 @@ icons: 0"
 check_installed() {
     expect "the editor runs" "$(run 'ZarnUnitEditor --version')" "ZarnUnitEditor 1.0.0"
     expect "zarn-unit runs" "$(run 'zarn-unit --version')" "zarn-unit 1.0.0"
-    expect "an ordinary user runs both" \
+    expect "the table runs" "$(run 'ZarnUnitTable --version')" "ZarnUnitTable 1.0.0"
+    expect "an ordinary user runs all three" \
         "$(run 'setpriv --reuid 65534 --regid 65534 --clear-groups sh -c \
-            "ZarnUnitEditor --version && zarn-unit show trike.wsa | head -n 2"')" \
+            "ZarnUnitEditor --version && ZarnUnitTable --version && zarn-unit show trike.wsa | head -n 2"')" \
         "ZarnUnitEditor 1.0.0
+ZarnUnitTable 1.0.0
 trike.wsa
   Cost: 300"
     expect "the programs are where the PATH finds them" \
-        "$(run 'command -v ZarnUnitEditor zarn-unit')" "/usr/bin/ZarnUnitEditor
-/usr/bin/zarn-unit"
-    expect "the desktop entry opens one file" \
+        "$(run 'command -v ZarnUnitEditor zarn-unit ZarnUnitTable')" "/usr/bin/ZarnUnitEditor
+/usr/bin/zarn-unit
+/usr/bin/ZarnUnitTable"
+    expect "the editor's desktop entry opens one file" \
         "$(run "grep '^Exec=' /usr/share/applications/$app_id.desktop")" "Exec=ZarnUnitEditor %f"
+    expect "the table's desktop entry opens folders and files" \
+        "$(run "grep '^Exec=' /usr/share/applications/net.zarn.unittable.desktop")" \
+        "Exec=ZarnUnitTable %F"
     local out
     for check in "desktop-file-validate /usr/share/applications/$app_id.desktop" \
-        "appstreamcli validate --no-net /usr/share/metainfo/$app_id.metainfo.xml"; do
+        "appstreamcli validate --no-net /usr/share/metainfo/$app_id.metainfo.xml" \
+        "desktop-file-validate /usr/share/applications/net.zarn.unittable.desktop" \
+        "appstreamcli validate --no-net /usr/share/metainfo/net.zarn.unittable.metainfo.xml"; do
         if out=$(run "$check" 2>&1); then ok "$check"; else fail "$check:
 $out"; fi
     done
-    for page in ZarnUnitEditor zarn-unit; do
+    for page in ZarnUnitEditor zarn-unit ZarnUnitTable; do
         out=$(run "MANWIDTH=80 man -l /usr/share/man/man1/$page.1.gz 2>&1 | head -n 4")
         expect "man -l renders $page.1.gz" "$(sed -n 4p <<<"$out" | sed 's/ -.*//;s/^ *//')" "$page"
         expect "man finds $page by its name" "$(run "man -w $page")" \

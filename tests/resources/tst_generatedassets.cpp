@@ -71,8 +71,9 @@ void TestGeneratedAssets::committedFileMatchesGenerator_data()
     QTest::newRow("png") << "ZarnUnitEditor.png";
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("hicolor/%1x%1/").arg(size);
-        for (const char *name :
-             {"apps/net.zarn.uniteditor.png", "mimetypes/application-x-zarn-unit.png"}) {
+        for (const char *name : {"apps/net.zarn.uniteditor.png",
+                                 "apps/net.zarn.unittable.png",
+                                 "mimetypes/application-x-zarn-unit.png"}) {
             QTest::newRow(qPrintable(folder + name)) << folder + name;
         }
     }

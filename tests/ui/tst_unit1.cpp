@@ -925,7 +925,7 @@ void TestUnit1::droppedFilesOpenOrSayWhyNot_data()
     QTest::newRow("two files") << "two" << false << int(A::Cancel)
                                << "Drop one unit file at a time; 2 were dropped.";
     QTest::newRow("a folder") << "folder" << false << int(A::Cancel)
-                              << "\": Is a folder, not a unit file.";
+                              << "\": Is a folder; a folder of units opens in Zarn Unit Table.";
     QTest::newRow("a web address") << "web" << false << int(A::Cancel)
                                    << "Cannot open \"https://example.com/trike.wsa\": Only "
                                       "files on this computer can be opened.";

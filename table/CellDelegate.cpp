@@ -1,11 +1,16 @@
 #include "table/CellDelegate.h"
 
 #include "batch/UnitColumns.h"
+#include "record/UnitFields.h"
 #include "table/UnitTableModel.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,33 +45,110 @@ QWidget *CellDelegate::createEditor(QWidget *parent,
                                     const QStyleOptionViewItem &,
                                     const QModelIndex &index) const
 {
-    auto *editor = new QLineEdit(parent);
-    editor->setFrame(false);
     const UnitColumn &column = UnitColumns()[index.column() - 1];
-    if (column.kind == ColumnKind::Number) {
-        editor->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));
-    }
     // "Cost of trike.wsa", as the cell is named.
-    const QString name = index.data(Qt::AccessibleTextRole).toString();
-    editor->setAccessibleName(name.left(name.lastIndexOf(QLatin1String(": "))));
-    editor->setProperty(IndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
-    connect(editor, &QLineEdit::textChanged, editor, [this, editor, index](const QString &text) {
-        judge(editor, units.refusalOf(index, text));
-    });
+    const QString cellName = index.data(Qt::AccessibleTextRole).toString();
+    const QString name = cellName.left(cellName.lastIndexOf(QLatin1String(": ")));
+    QWidget *editor = nullptr;
+    switch (column.kind) {
+    case ColumnKind::List:
+    case ColumnKind::Movement: {
+        // The entries, 8 at a time as the window's lists drop down; a stored value no entry
+        // names stays first, as "value N", and is kept unless another entry is chosen.
+        auto *list = new QComboBox(parent);
+        list->setMaxVisibleItems(8);
+        const QString stored = index.data(Qt::EditRole).toString();
+        bool named = false;
+        for (std::size_t k = 0; k < column.list->count; ++k) {
+            const QString entry = QLatin1String(column.list->entries[k]);
+            list->addItem(entry, entry);
+            named = named || entry == stored;
+        }
+        if (!named)
+            list->insertItem(0, index.data(Qt::DisplayRole).toString(), stored);
+        editor = list;
+        break;
+    }
+    case ColumnKind::Prerequisites: {
+        auto *checks = new QListWidget(parent);
+        for (std::size_t k = 0; k < Prerequisites.count; ++k) {
+            auto *item = new QListWidgetItem(QLatin1String(Prerequisites.names[k]), checks);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        editor = checks;
+        break;
+    }
+    case ColumnKind::Number:
+    case ColumnKind::Icon: {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (column.kind == ColumnKind::Number) {
+            line->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), line));
+        }
+        line->setProperty(IndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+        connect(line, &QLineEdit::textChanged, line, [this, line, index](const QString &text) {
+            judge(line, units.refusalOf(index, text));
+        });
+        editor = line;
+        break;
+    }
+    }
+    editor->setAccessibleName(name);
     return editor;
+}
+
+void CellDelegate::updateEditorGeometry(QWidget *editor,
+                                        const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const
+{
+    if (auto *checks = qobject_cast<QListWidget *>(editor)) {
+        // The check list needs room for its names: ten rows below the cell's top.
+        QRect area = option.rect;
+        area.setHeight(checks->sizeHintForRow(0) * 10 + 2 * checks->frameWidth());
+        area.setWidth(std::max(area.width(), checks->sizeHintForColumn(0) + 40));
+        checks->setGeometry(area);
+        return;
+    }
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
 }
 
 void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        list->setCurrentIndex(list->findData(text));
+    } else if (auto *checks = qobject_cast<QListWidget *>(editor)) {
+        const QStringList held = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (int k = 0; k < checks->count(); ++k) {
+            QListWidgetItem *item = checks->item(k);
+            item->setCheckState(held.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+        }
+        checks->setCurrentRow(0);
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(text);
+    }
 }
 
 void CellDelegate::setModelData(QWidget *editor,
                                 QAbstractItemModel *model,
                                 const QModelIndex &index) const
 {
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    QString text;
+    if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        text = list->currentData().toString();
+    } else if (auto *checks = qobject_cast<QListWidget *>(editor)) {
+        QStringList held;
+        for (int k = 0; k < checks->count(); ++k) {
+            if (checks->item(k)->checkState() == Qt::Checked)
+                held << checks->item(k)->text();
+        }
+        text = held.join(QLatin1Char(';'));
+    } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        text = line->text();
+    }
+    model->setData(index, text, Qt::EditRole);
 }
 
 bool CellDelegate::eventFilter(QObject *object, QEvent *event)

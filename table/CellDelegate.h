@@ -4,9 +4,11 @@
 
 class UnitTableModel;
 
-// Edits a cell of the table in place with the field's rule: a number takes digits only; a text
+// Edits a cell of the table in place with the field's rule. A number takes digits only; a text
 // its field would refuse turns the editor red with the refusal's sentence, as its tooltip and
-// for a screen reader, and Return then keeps the editor open.
+// for a screen reader, and Return then keeps the editor open. A list or the movement type drops
+// down its entries; the prerequisites are a check list of the 19 names; the icon takes a
+// picture's number.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -17,6 +19,9 @@ public:
     QWidget *createEditor(QWidget *parent,
                           const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor,
+                              const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor,
                       QAbstractItemModel *model,

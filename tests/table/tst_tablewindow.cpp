@@ -11,8 +11,10 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,6 +30,8 @@ QByteArray sample()
 }
 
 constexpr int CostColumn = 1;
+constexpr int CommandColumn = 12;
+constexpr int PrerequisitesColumn = 15;
 
 int costIn(const QString &path)
 {
@@ -51,6 +55,8 @@ private slots:
     void aTextItsFieldRefusesKeepsTheEditorOpenAndRed();
     void writeTakesTheCellBeingEditedFirst_data();
     void writeTakesTheCellBeingEditedFirst();
+    void aListCellDropsDownItsEntriesAndKeepsAnUnnamedValue();
+    void thePrerequisitesAreAChecklist();
     void aScreenReaderHearsColumnFileAndValue();
     void closingWithChangesAsks();
 
@@ -219,6 +225,68 @@ void TestTableWindow::writeTakesTheCellBeingEditedFirst()
         QVERIFY(openEditor()); // still there to mend
     }
     QCOMPARE(costIn(dir->filePath("quad.wsa")), 300);
+}
+
+void TestTableWindow::aListCellDropsDownItsEntriesAndKeepsAnUnnamedValue()
+{
+    // trike.wsa's command is a word that no entry names.
+    QByteArray unnamed = sample();
+    putWord(unnamed, Offset::DefaultAiCommand, 200);
+    writeFile(dir->filePath("trike.wsa"), unnamed);
+    QVERIFY(window->showFolder(dir->path()));
+
+    goTo(1, CommandColumn);
+    QCOMPARE(window->units().index(1, CommandColumn).data().toString(),
+             QStringLiteral("value 200"));
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    auto *list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(list);
+    QCOMPARE(list->maxVisibleItems(), 8);
+    QCOMPARE(list->currentText(), QStringLiteral("value 200"));
+    QCOMPARE(list->accessibleName(), QStringLiteral("Default AI command of trike.wsa"));
+    list->showPopup(); // opened and closed, nothing chosen
+    list->hidePopup();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!window->view()->findChild<QComboBox *>());
+    QCOMPARE(window->units().changedCells(), 0);
+
+    // Another row: an entry chosen with the keyboard.
+    goTo(0, CommandColumn);
+    QCOMPARE(window->units().index(0, CommandColumn).data().toString(), QStringLiteral("Guard"));
+    window->activateWindow(); // the popup took the activation with it
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    list = qobject_cast<QComboBox *>(QApplication::focusWidget());
+    QVERIFY(list);
+    QTest::keyClick(list, Qt::Key_Down);
+    const QString chosen = list->currentText();
+    QVERIFY(chosen != "Guard");
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(window->units().index(0, CommandColumn).data().toString(), chosen);
+    QVERIFY(window->write());
+    QCOMPARE(readFile(dir->filePath("trike.wsa")), unnamed);
+}
+
+void TestTableWindow::thePrerequisitesAreAChecklist()
+{
+    goTo(1, PrerequisitesColumn);
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    auto *checks = qobject_cast<QListWidget *>(QApplication::focusWidget());
+    QVERIFY(checks);
+    QCOMPARE(checks->count(), 19);
+    QCOMPARE(checks->item(0)->text(), QStringLiteral("Concrete"));
+    QCOMPARE(checks->item(18)->text(), QStringLiteral("Outpost"));
+    QCOMPARE(checks->item(3)->checkState(), Qt::Checked); // Light Factory
+    QCOMPARE(checks->item(9)->checkState(), Qt::Checked); // Windtrap
+    QCOMPARE(checks->accessibleName(), QStringLiteral("Prerequisites of trike.wsa"));
+    // Space checks the current name, Down moves on, Return takes the list.
+    QTest::keyClick(checks, Qt::Key_Space); // Concrete
+    QTest::keyClick(checks, Qt::Key_Down);
+    QTest::keyClick(checks, Qt::Key_Down);
+    QTest::keyClick(checks, Qt::Key_Space); // Palace
+    QTest::keyClick(checks, Qt::Key_Return);
+    QTRY_COMPARE(window->units().index(1, PrerequisitesColumn).data().toString(),
+                 QStringLiteral("Concrete, Palace, Light Factory, Windtrap"));
 }
 
 void TestTableWindow::aScreenReaderHearsColumnFileAndValue()

@@ -112,11 +112,12 @@ QString commitFailure(const QString &reason,
 namespace {
 
 // Stages one more unit's save; a failure unwinds every staged copy.
-void stageOne(std::vector<UnitSave> &staged, const Unit &unit)
+void stageOne(std::vector<UnitSave> &staged,
+              const Unit &unit,
+              DiskChange onChange = DiskChange::Refuse)
 {
     try {
-        staged.emplace_back(
-            unit.path, unit.edited, unit.file.tail, unit.file.onDisk, DiskChange::Refuse);
+        staged.emplace_back(unit.path, unit.edited, unit.file.tail, unit.file.onDisk, onChange);
     } catch (const RecordError &error) {
         staged.clear();
         throw RecordError(Sentence(error.message()) + QStringLiteral(" No file was changed."));
@@ -185,13 +186,13 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
     out += changes;
 }
 
-void WriteUnits(const std::vector<Unit *> &units)
+void WriteUnits(const std::vector<Unit *> &units, DiskChange onChange)
 {
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     std::map<QString, Unit *> unitOf; // the staged saves are reordered; their paths tell them
     for (Unit *unit : units) {
-        stageOne(staged, *unit);
+        stageOne(staged, *unit, onChange);
         unitOf[unit->path] = unit;
     }
     commitAll(staged, [&](const UnitSave &save, const UnitFileState &onDisk) {

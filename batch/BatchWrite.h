@@ -3,6 +3,7 @@
 // The units a command changes, and their save: every changed file or none.
 
 #include "batch/Unit.h"
+#include "record/UnitSave.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,5 +40,6 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out);
 
 // The same write for units a program keeps after it: every unit's edited record, all or none.
 // Each unit whose file took its new bytes then holds them as read, with the file as it is now,
-// even when a later file of the commit fails. The units must name different files.
-void WriteUnits(const std::vector<Unit *> &units);
+// even when a later file of the commit fails. The units must name different files. With
+// DiskChange::WriteOver, a file changed on disk since it was read is written over.
+void WriteUnits(const std::vector<Unit *> &units, DiskChange onChange = DiskChange::Refuse);

@@ -32,6 +32,16 @@ QString counted(qsizetype n, const char *one, const char *many)
 
 } // namespace
 
+QString DiskChangeQuestion(const QStringList &quotedNames)
+{
+    const bool one = quotedNames.size() == 1;
+    return QStringLiteral("%1 changed on disk since %2 read: %3. Write over %4?")
+        .arg(counted(quotedNames.size(), "file has", "files have"),
+             QLatin1String(one ? "it was" : "they were"),
+             quotedNames.join(QLatin1String(", ")),
+             QLatin1String(one ? "it" : "them"));
+}
+
 TableWindow::TableWindow(QWidget *parent)
     : QMainWindow(parent)
     , model(new UnitTableModel(this))
@@ -93,6 +103,23 @@ TableWindow::TableWindow(QWidget *parent)
         if (box.clickedButton() == writeButton)
             return ChangesAnswer::Write;
         return box.clickedButton() == discard ? ChangesAnswer::Discard : ChangesAnswer::Cancel;
+    };
+
+    prompts.askWriteOver = [this](const QStringList &names) {
+        QStringList quoted;
+        for (const QString &name : names)
+            quoted << QuotedPath(name);
+        QMessageBox box(QMessageBox::Warning,
+                        QCoreApplication::applicationName(),
+                        DiskChangeQuestion(quoted),
+                        QMessageBox::NoButton,
+                        this);
+        QPushButton *writeButton = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == writeButton;
     };
 
     connect(openFolderAction, &QAction::triggered, this, [this] {
@@ -158,8 +185,12 @@ bool TableWindow::write()
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    // Another program's changes are written over only once the user has said so.
+    const QStringList changedOnDisk = model->changedOnDisk();
+    if (!changedOnDisk.isEmpty() && !prompts.askWriteOver(changedOnDisk))
+        return false;
     try {
-        model->write();
+        model->write(changedOnDisk.isEmpty() ? DiskChange::Refuse : DiskChange::WriteOver);
     } catch (const RecordError &error) {
         showStatus();
         prompts.showFailure(error.message());

@@ -13,6 +13,10 @@ class QLabel;
 class QTableView;
 class UnitTableModel;
 
+// The question before writing over other programs' changes, the files' names quoted:
+// 2 files have changed on disk since they were read: "a.wsa", "b.wsa". Write over them?
+QString DiskChangeQuestion(const QStringList &quotedNames);
+
 class TableWindow : public QMainWindow
 {
     Q_OBJECT
@@ -26,6 +30,8 @@ public:
         std::function<QString()> askFolder; // empty when cancelled
         std::function<void(const QString &message)> showFailure;
         std::function<ChangesAnswer()> askAboutChanges;
+        // Files changed on disk since they were read: true to write over them.
+        std::function<bool(const QStringList &fileNames)> askWriteOver;
     };
 
     explicit TableWindow(QWidget *parent = nullptr);

@@ -280,7 +280,20 @@ qsizetype UnitTableModel::changedFiles() const
         rows.begin(), rows.end(), [](const Row &row) { return row.unit && row.unit->changed(); });
 }
 
-void UnitTableModel::write()
+QStringList UnitTableModel::changedOnDisk() const
+{
+    QStringList names;
+    for (const Row &row : rows) {
+        if (!row.unit || !row.unit->changed())
+            continue;
+        UnitFileState seen = row.unit->file.onDisk;
+        if (CompareWithDisk(row.path, seen, row.unit->file.tail) == DiskState::Changed)
+            names << row.name;
+    }
+    return names;
+}
+
+void UnitTableModel::write(DiskChange onChange)
 {
     std::vector<Unit *> units;
     for (Row &row : rows) {
@@ -293,7 +306,7 @@ void UnitTableModel::write()
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     };
     try {
-        WriteUnits(units);
+        WriteUnits(units, onChange);
     } catch (const RecordError &) {
         unmark(); // those written are written
         throw;

@@ -58,10 +58,15 @@ public:
     qsizetype changedCells() const;
     qsizetype changedFiles() const;
 
+    // The changed units whose files another program changed since they were read, by file
+    // name.
+    QStringList changedOnDisk() const;
+
     // Writes every changed unit, all or none, as zarn-unit import does; throws RecordError with
     // the message when it could not. Rows whose files took their new bytes are unmarked, the
-    // rest keep their edits.
-    void write();
+    // rest keep their edits. A file changed on disk is refused, unless onChange says to write
+    // over it.
+    void write(DiskChange onChange = DiskChange::Refuse);
 
 private:
     struct Row

@@ -59,6 +59,10 @@ private slots:
     void thePrerequisitesAreAChecklist();
     void aScreenReaderHearsColumnFileAndValue();
     void closingWithChangesAsks();
+    void theQuestionNamesEveryFileChangedOnDisk_data();
+    void theQuestionNamesEveryFileChangedOnDisk();
+    void writeAsksBeforeWritingOverChangesOnDisk_data();
+    void writeAsksBeforeWritingOverChangesOnDisk();
 
 private:
     QLabel *status(const char *name) const { return window->findChild<QLabel *>(name); }
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TableWindow> window;
     QStringList failures;
+    QList<QStringList> diskQuestions;
+    bool writeOver = false;
     int questions = 0;
     TableWindow::ChangesAnswer answer = TableWindow::ChangesAnswer::Cancel;
 };
@@ -96,6 +102,11 @@ void TestTableWindow::init()
     questions = 0;
     window->prompts.showFailure = [this](const QString &message) {
         failures << message;
+    };
+    diskQuestions.clear();
+    window->prompts.askWriteOver = [this](const QStringList &names) {
+        diskQuestions << names;
+        return writeOver;
     };
     window->prompts.askAboutChanges = [this] {
         ++questions;
@@ -314,6 +325,50 @@ void TestTableWindow::closingWithChangesAsks()
     QVERIFY(window->close());
     QCOMPARE(questions, 2);
     QCOMPARE(costIn(dir->filePath("quad.wsa")), 1);
+}
+
+void TestTableWindow::theQuestionNamesEveryFileChangedOnDisk_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one") << QStringList{
+        "\"a.wsa\""} << "1 file has changed on disk since it was read: \"a.wsa\". Write over it?";
+    QTest::newRow("two") << QStringList{"\"a.wsa\"", "\"b.wsa\""}
+                         << "2 files have changed on disk since they were read: \"a.wsa\", "
+                            "\"b.wsa\". Write over them?";
+}
+
+void TestTableWindow::theQuestionNamesEveryFileChangedOnDisk()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, question);
+    QCOMPARE(DiskChangeQuestion(names), question);
+}
+
+void TestTableWindow::writeAsksBeforeWritingOverChangesOnDisk_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Write") << true;
+}
+
+void TestTableWindow::writeAsksBeforeWritingOverChangesOnDisk()
+{
+    QFETCH(bool, answer);
+    writeOver = answer;
+    QVERIFY(window->units().setData(window->units().index(0, CostColumn), "11"));
+    QVERIFY(window->units().setData(window->units().index(1, CostColumn), "22"));
+    // Another program rewrites both files after they were read.
+    QByteArray theirs = sample();
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("quad.wsa"), theirs);
+    writeFile(dir->filePath("trike.wsa"), theirs);
+
+    QCOMPARE(window->write(), answer);
+    QCOMPARE(diskQuestions, QList<QStringList>{QStringList({"quad.wsa", "trike.wsa"})});
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), answer ? 11 : 999);
+    QCOMPARE(costIn(dir->filePath("trike.wsa")), answer ? 22 : 999);
+    QCOMPARE(window->units().changedCells(), answer ? 0 : 2);
 }
 
 QTEST_MAIN(TestTableWindow)

@@ -6,7 +6,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}"
-BUILD_TARGET="ZarnUnitEditor zarn-unit" build_project "$BUILD"
+BUILD_TARGET="ZarnUnitEditor zarn-unit ZarnUnitTable" build_project "$BUILD"
 EDITOR_BIN="$BUILD/app/ZarnUnitEditor"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Retakes the README's screenshots in docs/: the editor with examples/sample.wsa loaded, and the
-# icon picker beside it, in a real window manager on a virtual X display.
+# Retakes the README's screenshots in docs/: the editor with examples/sample.wsa loaded, the
+# icon picker beside it, and Zarn Unit Table on examples/army/, in a real window manager on a
+# virtual X display.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox
@@ -10,5 +11,5 @@ cd "$ROOT" # so that the status bar shows the sample's path as the README gives 
 XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)} xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     openbox &
     sleep 1
-    "$1" "$2" "$3"
-' bash "$BUILD/tools/screenshots" examples/sample.wsa "$ROOT/docs"
+    "$1" "$2" "$3" "$4"
+' bash "$BUILD/tools/screenshots" examples/sample.wsa examples/army "$ROOT/docs"

@@ -69,6 +69,7 @@ TableWindow::TableWindow(QWidget *parent)
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     table->setTabKeyNavigation(true);
+    table->setWordWrap(false);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->horizontalHeader()->setHighlightSections(false);
     setCentralWidget(table);
@@ -161,12 +162,13 @@ void TableWindow::showUnits(const QStringList &files, const QString &title)
     model->open(files);
     setWindowTitle(title.isEmpty() ? QStringLiteral("Zarn Unit Table[*]")
                                    : EscapedText(title) + QStringLiteral("[*] — Zarn Unit Table"));
-    // Fitted to what the cells hold, but never wider than some twenty digits: the reason an
-    // unreadable file gives is long, and shows whole in its tooltip and to a screen reader.
+    // Fitted to what the cells hold, with room for a bold changed value and a digit more, but
+    // never wider than some twenty digits: the reason an unreadable file gives is long, and
+    // shows whole in its tooltip and to a screen reader.
     table->resizeColumnsToContents();
-    const int widest = table->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24;
+    const int digit = table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < model->columnCount(); ++c)
-        table->setColumnWidth(c, std::min(table->columnWidth(c), widest));
+        table->setColumnWidth(c, std::min(table->columnWidth(c) + 3 * digit, 24 * digit));
     if (model->rowCount() > 0)
         table->setCurrentIndex(model->index(0, UnitTableModel::FileColumn + 1));
 }

@@ -1,8 +1,11 @@
 // Takes the README's screenshots on a running X display: the editor with a unit file loaded,
-// Cost and the icon changed, and the icon picker open beside it.
+// Cost and the icon changed, and the icon picker open beside it; and Zarn Unit Table on a folder
+// of units, two of them changed.
 //
-// Usage: screenshots UNIT_FILE OUTPUT_FOLDER
+// Usage: screenshots UNIT_FILE UNIT_FOLDER OUTPUT_FOLDER
 
+#include "table/TableWindow.h"
+#include "table/UnitTableModel.h"
 #include "ui/StartUp.h"
 
 #include <QApplication>
@@ -42,14 +45,19 @@ bool saveShot(const QRect &area, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: screenshots UNIT_FILE OUTPUT_FOLDER\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: screenshots UNIT_FILE UNIT_FOLDER OUTPUT_FOLDER\n");
         return 2;
     }
     const QString unitFile = QFile::decodeName(argv[1]);
-    const QDir out(QFile::decodeName(argv[2]));
+    const QString unitFolder = QFile::decodeName(argv[2]);
+    const QDir out(QFile::decodeName(argv[3]));
 
     const std::unique_ptr<EditorWindows> editor = StartEditor();
+    TableWindow table;
+    table.prompts.askAboutChanges = [] {
+        return TableWindow::ChangesAnswer::Discard;
+    };
     TForm1 &form1 = editor->Form1;
     TForm2 &form2 = editor->Form2;
     form1.prompts.showFailure = [](const QString &message) {
@@ -75,7 +83,24 @@ int main(int argc, char *argv[])
         QCoreApplication::sendEvent(&form2, &right);
         QTimer::singleShot(1000, &app, [&] {
             ok &= saveShot(areaOf({&form1, &form2}), out.filePath("picker.png"));
-            QCoreApplication::exit(ok ? 0 : 1);
+            form1.hide();
+            form2.hide();
+            // The table on the folder: every tank 10 % dearer, as a balance pass begins.
+            table.showFolder(unitFolder);
+            UnitTableModel &units = table.units();
+            for (int row = 0; row < units.rowCount(); ++row) {
+                if (units.path(row).contains(QLatin1String("tank"))) {
+                    const QModelIndex cost = units.index(row, 1);
+                    units.setData(cost, QString::number(cost.data().toInt() * 11 / 10));
+                }
+            }
+            table.resize(1180, 330);
+            table.move(40, 40);
+            table.show();
+            QTimer::singleShot(1000, &app, [&] {
+                ok &= saveShot(areaOf({&table}), out.filePath("table.png"));
+                QCoreApplication::exit(ok ? 0 : 1);
+            });
         });
     });
     return app.exec();

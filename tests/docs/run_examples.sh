@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Runs the README's console examples and the man page's, exactly as written, and compares what
 # they print and their exit status with what the text says.
-#   run_examples.sh SOURCE_DIR EDITOR ZARN_UNIT
+#   run_examples.sh SOURCE_DIR EDITOR ZARN_UNIT TABLE
 # README: every ```console block. A line "$ COMMAND" is run with bash from the top of a scratch
 # copy of the project folder, where the built programs stand as the README names them
-# (build/app/ZarnUnitEditor, build/cli/zarn-unit); the lines after it, up to the next command,
+# (build/app/ZarnUnitEditor, build/cli/zarn-unit, build/table/ZarnUnitTable); the lines after it, up to the next command,
 # are what it prints (standard output and error together); "(exit status N)" among them is its
 # status, 0 when none is given. Commands of one block share the folder, in order.
 # Man page: each line of the EXAMPLES section's displays is run with zarn-unit on the PATH, in
 # a folder holding units/ with two copies of the sample, and must exit 0.
 set -u
-source_dir=$(realpath "$1") editor=$(realpath "$2") zarn_unit=$(realpath "$3")
+source_dir=$(realpath "$1") editor=$(realpath "$2") zarn_unit=$(realpath "$3") table=$(realpath "$4")
 failures=0 checked=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -21,8 +21,9 @@ copy_project() {
     mkdir -p "$to"
     tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./units \
         --exclude=./units.csv -cf - . | tar -C "$to" -xf -
-    mkdir -p "$to/build/app" "$to/build/cli"
+    mkdir -p "$to/build/app" "$to/build/cli" "$to/build/table"
     ln -s "$editor" "$to/build/app/ZarnUnitEditor"
+    ln -s "$table" "$to/build/table/ZarnUnitTable"
     ln -s "$zarn_unit" "$to/build/cli/zarn-unit"
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void committedFileMatchesGenerator_data();
     void committedFileMatchesGenerator();
     void sampleMatchesGenerator();
+    void armyMatchesGenerator_data();
+    void armyMatchesGenerator();
 
 private:
     QTemporaryDir generated;
@@ -96,6 +99,35 @@ void TestGeneratedAssets::sampleMatchesGenerator()
     const QString problem = difference(
         SAMPLE_FILE, sample, "examples/sample.wsa", "build/tools/makesample examples/sample.wsa");
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestGeneratedAssets::armyMatchesGenerator_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"harvester.wsa",
+                             "infantry.wsa",
+                             "launcher.wsa",
+                             "quad.wsa",
+                             "raider-trike.wsa",
+                             "siege-tank.wsa",
+                             "tank.wsa",
+                             "trike.wsa"})
+        QTest::newRow(name) << name;
+}
+
+void TestGeneratedAssets::armyMatchesGenerator()
+{
+    QFETCH(QString, name);
+    const QString army = generated.filePath("army");
+    if (!QFileInfo::exists(army))
+        QCOMPARE(QProcess::execute(MAKESAMPLE, {"--army", army}), 0);
+    const QString problem = difference(QFileInfo(SAMPLE_FILE).dir().filePath("army/" + name),
+                                       army + '/' + name,
+                                       "examples/army/" + name,
+                                       "build/tools/makesample --army examples/army");
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // Nothing else is made there.
+    QCOMPARE(QDir(army).entryList(QDir::Files).size(), 8);
 }
 
 QTEST_GUILESS_MAIN(TestGeneratedAssets)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,7 @@ TableWindow::TableWindow(QWidget *parent)
         showStatus();
     });
     connect(model, &QAbstractItemModel::modelReset, this, &TableWindow::showStatus);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &TableWindow::showStatus);
     showStatus();
 }
 
@@ -144,7 +146,7 @@ bool TableWindow::showFolder(const QString &folder)
 {
     if (!maybeWriteChanges())
         return false;
-    showUnits(UnitTableModel::UnitFilesIn(folder), QDir::toNativeSeparators(folder));
+    showUnits(UnitTableModel::UnitFilesIn(folder), QDir::toNativeSeparators(folder), folder);
     return true;
 }
 
@@ -152,14 +154,18 @@ bool TableWindow::showFiles(const QStringList &files)
 {
     if (!maybeWriteChanges())
         return false;
-    showUnits(files, QString());
+    showUnits(files, QString(), QString());
     return true;
 }
 
-void TableWindow::showUnits(const QStringList &files, const QString &title)
+void TableWindow::showUnits(const QStringList &files, const QString &title, const QString &folder)
 {
     writtenAt.clear();
-    model->open(files);
+    if (folder.isEmpty())
+        model->open(files);
+    else
+        model->openFolder(folder);
+    watchShown();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Zarn Unit Table[*]")
                                    : EscapedText(title) + QStringLiteral("[*] — Zarn Unit Table"));
     // Fitted to what the cells hold, with room for a bold changed value and a digit more, but
@@ -171,6 +177,39 @@ void TableWindow::showUnits(const QStringList &files, const QString &title)
         table->setColumnWidth(c, std::min(table->columnWidth(c) + 3 * digit, 24 * digit));
     if (model->rowCount() > 0)
         table->setCurrentIndex(model->index(0, UnitTableModel::FileColumn + 1));
+}
+
+void TableWindow::watchShown()
+{
+    if (!watcher) {
+        watcher = new QFileSystemWatcher(this);
+        const auto changed = [this] {
+            model->refresh();
+            watchShown(); // a file replaced by a rename is watched no more
+        };
+        connect(watcher, &QFileSystemWatcher::fileChanged, this, changed);
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    }
+    QStringList paths;
+    if (!model->folder().isEmpty())
+        paths << model->folder();
+    for (int row = 0; row < model->rowCount(); ++row)
+        paths << model->path(row);
+    const QStringList watched = watcher->files() + watcher->directories();
+    QStringList gone;
+    for (const QString &path : watched) {
+        if (!paths.contains(path))
+            gone << path;
+    }
+    if (!gone.isEmpty())
+        watcher->removePaths(gone);
+    QStringList fresh;
+    for (const QString &path : paths) {
+        if (!watched.contains(path) && QFileInfo::exists(path))
+            fresh << path;
+    }
+    if (!fresh.isEmpty())
+        watcher->addPaths(fresh);
 }
 
 bool TableWindow::write()

@@ -9,6 +9,7 @@
 
 class CellDelegate;
 class QAction;
+class QFileSystemWatcher;
 class QLabel;
 class QTableView;
 class UnitTableModel;
@@ -56,13 +57,16 @@ protected:
 
 private:
     bool maybeWriteChanges();
-    void showUnits(const QStringList &files, const QString &title);
+    void showUnits(const QStringList &files, const QString &title, const QString &folder);
     void showStatus();
+    // Watches the shown folder and files from now on.
+    void watchShown();
 
     UnitTableModel *model = nullptr;
     CellDelegate *delegate = nullptr;
     QTableView *table = nullptr;
     QLabel *shownStatus = nullptr;
     QLabel *changeStatus = nullptr;
+    QFileSystemWatcher *watcher = nullptr;
     QString writtenAt;
 };

@@ -2,6 +2,7 @@
 
 #include "batch/BatchWrite.h"
 #include "batch/UnitColumns.h"
+#include "record/QuotedText.h"
 #include "record/RecordError.h"
 
 #include <QDir>
@@ -94,21 +95,107 @@ QStringList UnitTableModel::UnitFilesIn(const QString &folder)
     return paths;
 }
 
+UnitTableModel::Row UnitTableModel::loaded(const QString &path)
+{
+    Row row{path, QFileInfo(path).fileName(), std::nullopt, QString(), QString(), false};
+    try {
+        row.unit = LoadUnit(path);
+    } catch (const RecordError &error) {
+        row.problem = error.message();
+    }
+    return row;
+}
+
 void UnitTableModel::open(const QStringList &files)
 {
     beginResetModel();
+    shownFolder.clear();
     rows.clear();
     rows.reserve(std::size_t(files.size()));
-    for (const QString &path : files) {
-        Row row{path, QFileInfo(path).fileName(), std::nullopt, QString()};
-        try {
-            row.unit = LoadUnit(path);
-        } catch (const RecordError &error) {
-            row.problem = error.message();
-        }
-        rows.push_back(std::move(row));
-    }
+    for (const QString &path : files)
+        rows.push_back(loaded(path));
     endResetModel();
+}
+
+void UnitTableModel::openFolder(const QString &folder)
+{
+    open(UnitFilesIn(folder));
+    shownFolder = folder;
+}
+
+const QString &UnitTableModel::diskNote(int row) const
+{
+    return rows.at(std::size_t(row)).diskNote;
+}
+
+void UnitTableModel::refreshRow(std::size_t at, const QString &now)
+{
+    Row &row = rows[at];
+    const bool edited = row.unit && row.unit->changed();
+    if (!QFileInfo::exists(row.path) && !QFileInfo(row.path).isSymLink()) {
+        if (!row.removed) {
+            row.removed = true;
+            row.diskNote = QStringLiteral("Removed on disk at ") + now;
+        }
+        return;
+    }
+    if (row.removed || !row.unit) {
+        // Back, or readable now: read afresh, edits and all gone with the file.
+        Row again = loaded(row.path);
+        if (again.unit || again.problem != row.problem || row.removed) {
+            again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + now;
+            row = std::move(again);
+        }
+        return;
+    }
+    UnitFileState seen = row.unit->file.onDisk;
+    if (CompareWithDisk(row.path, seen, row.unit->file.tail) != DiskState::Changed) {
+        row.unit->file.onDisk.identity = seen.identity;
+        return;
+    }
+    if (edited) {
+        row.diskNote = QStringLiteral("Changed on disk");
+        return;
+    }
+    Row again = loaded(row.path);
+    again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + now;
+    row = std::move(again);
+}
+
+void UnitTableModel::refresh()
+{
+    const QString now = ClockTime();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const QString before = rows[at].diskNote;
+        const bool wasRemoved = rows[at].removed;
+        const std::optional<UnitRecordBytes> shown
+            = rows[at].unit ? std::optional(rows[at].unit->edited) : std::nullopt;
+        refreshRow(at, now);
+        const Row &row = rows[at];
+        const std::optional<UnitRecordBytes> after
+            = row.unit ? std::optional(row.unit->edited) : std::nullopt;
+        if (row.diskNote != before || row.removed != wasRemoved || after != shown)
+            emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
+    }
+    if (shownFolder.isEmpty())
+        return;
+    // New files, each in its place in the order.
+    for (const QString &path : UnitFilesIn(shownFolder)) {
+        const auto known = std::find_if(
+            rows.begin(), rows.end(), [&](const Row &row) { return row.path == path; });
+        if (known != rows.end())
+            continue;
+        const QString name = QFileInfo(path).fileName();
+        const auto place = std::find_if(rows.begin(), rows.end(), [&](const Row &row) {
+            return NaturalOrder(name, row.name) < 0;
+        });
+        const int at = int(place - rows.begin());
+        beginInsertRows(QModelIndex(), at, at);
+        Row row = loaded(path);
+        row.diskNote = QStringLiteral("New on disk at ") + now;
+        rows.insert(rows.begin() + at, std::move(row));
+        endInsertRows();
+    }
 }
 
 int UnitTableModel::rowCount(const QModelIndex &parent) const
@@ -123,7 +210,7 @@ int UnitTableModel::columnCount(const QModelIndex &parent) const
 
 bool UnitTableModel::changed(const Row &row, int column) const
 {
-    if (!row.unit)
+    if (!row.unit || row.removed)
         return false;
     if (column == FileColumn)
         return row.unit->changed();
@@ -140,7 +227,9 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
     const QString caption = column == FileColumn ? QStringLiteral("File") : fieldOf(column).caption;
     const auto shown = [&]() -> QString {
         if (column == FileColumn)
-            return row.name;
+            return row.diskNote.isEmpty()
+                       ? row.name
+                       : row.name + QStringLiteral(" (") + row.diskNote + QLatin1Char(')');
         if (!row.unit)
             return row.problem;
         return ShownText(fieldOf(column), row.unit->edited);
@@ -155,8 +244,14 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
             return shown();
         return ExportText(fieldOf(column), row.unit->edited);
     case Qt::AccessibleTextRole:
-        if (column == FileColumn)
-            return row.unit ? row.name : row.name + QStringLiteral(": ") + row.problem;
+        if (column == FileColumn) {
+            QString said = row.name;
+            if (!row.unit)
+                said += QStringLiteral(": ") + row.problem;
+            if (!row.diskNote.isEmpty())
+                said += QStringLiteral(": ") + row.diskNote;
+            return said;
+        }
         return QStringLiteral("%1 of %2: %3").arg(caption, row.name, shown());
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
@@ -187,7 +282,7 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::ForegroundRole:
-        if (!row.unit)
+        if (!row.unit || row.removed)
             return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
         return {};
     default:
@@ -213,7 +308,8 @@ Qt::ItemFlags UnitTableModel::flags(const QModelIndex &index) const
     // An unreadable row is reached by the keyboard, so that its reason can be read, but never
     // edited.
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (index.column() != FileColumn && rows[std::size_t(index.row())].unit)
+    const Row &row = rows[std::size_t(index.row())];
+    if (index.column() != FileColumn && row.unit && !row.removed)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -266,7 +362,7 @@ qsizetype UnitTableModel::changedCells() const
 {
     qsizetype cells = 0;
     for (const Row &row : rows) {
-        if (row.unit && row.unit->changed()) {
+        if (row.unit && !row.removed && row.unit->changed()) {
             for (int c = 1; c < columnCount(); ++c)
                 cells += changed(row, c) ? 1 : 0;
         }
@@ -276,15 +372,16 @@ qsizetype UnitTableModel::changedCells() const
 
 qsizetype UnitTableModel::changedFiles() const
 {
-    return std::count_if(
-        rows.begin(), rows.end(), [](const Row &row) { return row.unit && row.unit->changed(); });
+    return std::count_if(rows.begin(), rows.end(), [](const Row &row) {
+        return row.unit && !row.removed && row.unit->changed();
+    });
 }
 
 QStringList UnitTableModel::changedOnDisk() const
 {
     QStringList names;
     for (const Row &row : rows) {
-        if (!row.unit || !row.unit->changed())
+        if (!row.unit || row.removed || !row.unit->changed())
             continue;
         UnitFileState seen = row.unit->file.onDisk;
         if (CompareWithDisk(row.path, seen, row.unit->file.tail) == DiskState::Changed)
@@ -297,7 +394,7 @@ void UnitTableModel::write(DiskChange onChange)
 {
     std::vector<Unit *> units;
     for (Row &row : rows) {
-        if (row.unit && row.unit->changed())
+        if (row.unit && !row.removed && row.unit->changed())
             units.push_back(&*row.unit);
     }
     if (units.empty())
@@ -305,11 +402,21 @@ void UnitTableModel::write(DiskChange onChange)
     const auto unmark = [&] {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     };
+    // What was seen on disk is said no more of the files that now hold the table's bytes.
+    const auto forgetNotes = [&] {
+        for (Row &row : rows) {
+            if (row.unit && !row.unit->changed()
+                && row.diskNote == QLatin1String("Changed on disk"))
+                row.diskNote.clear();
+        }
+    };
     try {
         WriteUnits(units, onChange);
     } catch (const RecordError &) {
+        forgetNotes();
         unmark(); // those written are written
         throw;
     }
+    forgetNotes();
     unmark();
 }

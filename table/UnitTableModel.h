@@ -34,6 +34,18 @@ public:
 
     // Shows these files, in this order, in place of what was shown.
     void open(const QStringList &files);
+    // Shows the folder's unit files; refresh() then also finds files new in it.
+    void openFolder(const QString &folder);
+    const QString &folder() const { return shownFolder; }
+
+    // Looks at every file again, after another program may have changed it. A unit without
+    // edits whose file changed is read again, and its row says so ("Reloaded: changed on disk
+    // at HH:MM:SS"); one with edits keeps them, and its row says "Changed on disk". A removed
+    // file's row is greyed, says "Removed on disk" and is not written; a new file in the folder
+    // gets a row in its place in the order.
+    void refresh();
+    // What the row's file name says of the file on disk; empty when nothing.
+    const QString &diskNote(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -75,10 +87,16 @@ private:
         QString name;             // the file's name, as the first column shows it
         std::optional<Unit> unit; // none: the file could not be read
         QString problem;          // why not
+        QString diskNote;         // what was seen on disk since it was read
+        bool removed = false;     // the file is gone: the row is greyed and never written
     };
+
+    static Row loaded(const QString &path);
+    void refreshRow(std::size_t at, const QString &now);
 
     bool changed(const Row &row, int column) const;
 
     std::vector<Row> rows;
+    QString shownFolder;
     QString refusal;
 };

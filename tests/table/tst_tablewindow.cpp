@@ -59,6 +59,7 @@ private slots:
     void thePrerequisitesAreAChecklist();
     void aScreenReaderHearsColumnFileAndValue();
     void closingWithChangesAsks();
+    void theWatchedFolderReloadsAndKeepsEdits();
     void theQuestionNamesEveryFileChangedOnDisk_data();
     void theQuestionNamesEveryFileChangedOnDisk();
     void writeAsksBeforeWritingOverChangesOnDisk_data();
@@ -369,6 +370,21 @@ void TestTableWindow::writeAsksBeforeWritingOverChangesOnDisk()
     QCOMPARE(costIn(dir->filePath("quad.wsa")), answer ? 11 : 999);
     QCOMPARE(costIn(dir->filePath("trike.wsa")), answer ? 22 : 999);
     QCOMPARE(window->units().changedCells(), answer ? 0 : 2);
+}
+
+void TestTableWindow::theWatchedFolderReloadsAndKeepsEdits()
+{
+    QVERIFY(window->units().setData(window->units().index(1, CostColumn), "22")); // trike.wsa
+    QByteArray theirs = sample();
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("quad.wsa"), theirs);
+    writeFile(dir->filePath("tank.wsa"), sample());
+    // Seen when the watcher reports it: the unedited unit read again, the edited one kept.
+    QTRY_COMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("999"));
+    QTRY_COMPARE(window->units().rowCount(), 3);
+    QCOMPARE(window->units().path(2), dir->filePath("trike.wsa")); // tank.wsa took its place
+    QCOMPARE(window->units().index(2, CostColumn).data().toString(), QStringLiteral("22"));
+    QCOMPARE(status("ShownStatus")->text(), QStringLiteral("3 units shown"));
 }
 
 QTEST_MAIN(TestTableWindow)

@@ -53,6 +53,7 @@ private slots:
     void aPrerequisiteEditKeepsTheOtherBits();
     void anUnreadableFileIsGreyedSaysWhyAndIsNeverWritten();
     void aWriteIsAllOrNothing();
+    void changesOnDiskAreSeenAndEditsKept();
 
 private:
     QModelIndex cell(int row, int column) const { return model->index(row, column); }
@@ -314,6 +315,53 @@ void TestUnitTableModel::aWriteIsAllOrNothing()
     QCOMPARE(model->changedCells(), 0);
     QCOMPARE(readFile(dir->filePath("a.wsa")).mid(Offset::Cost, 2), QByteArray("\x00\x01", 2));
     QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2), QByteArray("\x00\x02", 2));
+}
+
+void TestUnitTableModel::changesOnDiskAreSeenAndEditsKept()
+{
+    for (const char *name : {"a.wsa", "b.wsa", "c.wsa"})
+        writeFile(dir->filePath(name), sample());
+    model->openFolder(dir->path());
+    QCOMPARE(model->rowCount(), 3);
+    QVERIFY(model->setData(cell(1, Cost), "22")); // b.wsa has an edit
+    QVERIFY(model->setData(cell(2, Cost), "33")); // so has c.wsa
+
+    // Another program: a.wsa and b.wsa rewritten, c.wsa removed, d.wsa and a2.wsa new.
+    QByteArray theirs = sample();
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("a.wsa"), theirs);
+    writeFile(dir->filePath("b.wsa"), theirs);
+    QVERIFY(QFile::remove(dir->filePath("c.wsa")));
+    writeFile(dir->filePath("d.wsa"), sample());
+    writeFile(dir->filePath("a2.wsa"), sample());
+    model->refresh();
+
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << QFileInfo(model->path(row)).fileName();
+    QCOMPARE(names, QStringList({"a.wsa", "a2.wsa", "b.wsa", "c.wsa", "d.wsa"}));
+    // Without edits: read again, and said so.
+    QCOMPARE(cell(0, Cost).data().toString(), QStringLiteral("999"));
+    QVERIFY(model->diskNote(0).startsWith("Reloaded: changed on disk at "));
+    QVERIFY(cell(0, File).data().toString().startsWith("a.wsa (Reloaded: changed on disk at "));
+    // With edits: kept, and said so.
+    QCOMPARE(cell(2, Cost).data().toString(), QStringLiteral("22"));
+    QCOMPARE(model->diskNote(2), QStringLiteral("Changed on disk"));
+    QCOMPARE(cell(2, File).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("b.wsa: Changed on disk"));
+    // Removed: greyed, not editable, never written.
+    QVERIFY(model->diskNote(3).startsWith("Removed on disk at "));
+    QVERIFY(!(cell(3, Cost).flags() & Qt::ItemIsEditable));
+    QCOMPARE(cell(3, Cost).data(Qt::ForegroundRole).value<QColor>(),
+             QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    QVERIFY(model->diskNote(4).startsWith("New on disk at "));
+    QCOMPARE(model->changedFiles(), 1);
+    QCOMPARE(model->changedOnDisk(), QStringList{"b.wsa"});
+
+    model->write(DiskChange::WriteOver);
+    QVERIFY(!QFileInfo::exists(dir->filePath("c.wsa")));
+    QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2), QByteArray("\x00\x16", 2));
+    QCOMPARE(model->diskNote(2), QString());
 }
 
 QTEST_MAIN(TestUnitTableModel)

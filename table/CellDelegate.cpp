@@ -3,8 +3,12 @@
 #include "batch/UnitColumns.h"
 #include "record/UnitFields.h"
 #include "table/UnitTableModel.h"
+#include "ui/EditorError.h"
+#include "ui/IconPictures.h"
+#include "ui/Unit2.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -79,8 +83,20 @@ QWidget *CellDelegate::createEditor(QWidget *parent,
         editor = checks;
         break;
     }
-    case ColumnKind::Number:
     case ColumnKind::Icon: {
+        // The editor's own 48-picture grid, in the cell's place: a click, or Return on the
+        // keyboard cursor, picks; Escape leaves the icon as it was.
+        auto *picker = new TForm2(parent);
+        picker->setWindowFlags(Qt::Widget);
+        connect(picker, &TForm2::iconPicked, this, [this, picker](int picture) {
+            picker->setProperty("picked", picture);
+            emit const_cast<CellDelegate *>(this)->commitData(picker);
+            emit const_cast<CellDelegate *>(this)->closeEditor(picker);
+        });
+        editor = picker;
+        break;
+    }
+    case ColumnKind::Number: {
         auto *line = new QLineEdit(parent);
         line->setFrame(false);
         if (column.kind == ColumnKind::Number) {
@@ -103,6 +119,15 @@ void CellDelegate::updateEditorGeometry(QWidget *editor,
                                         const QStyleOptionViewItem &option,
                                         const QModelIndex &index) const
 {
+    if (auto *picker = qobject_cast<TForm2 *>(editor)) {
+        // The grid at the cell, kept inside the view.
+        const QRect room = picker->parentWidget()->rect();
+        QPoint at = option.rect.topLeft();
+        at.setX(std::max(0, std::min(at.x(), room.width() - picker->width())));
+        at.setY(std::max(0, std::min(at.y(), room.height() - picker->height())));
+        picker->move(at);
+        return;
+    }
     if (auto *checks = qobject_cast<QListWidget *>(editor)) {
         // The check list needs room for its names: ten rows below the cell's top.
         QRect area = option.rect;
@@ -117,7 +142,9 @@ void CellDelegate::updateEditorGeometry(QWidget *editor,
 void CellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *list = qobject_cast<QComboBox *>(editor)) {
+    if (auto *picker = qobject_cast<TForm2 *>(editor)) {
+        picker->showPicker(index.data(UnitTableModel::PictureRole).toInt());
+    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
         list->setCurrentIndex(list->findData(text));
     } else if (auto *checks = qobject_cast<QListWidget *>(editor)) {
         const QStringList held = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -136,7 +163,11 @@ void CellDelegate::setModelData(QWidget *editor,
                                 const QModelIndex &index) const
 {
     QString text;
-    if (auto *list = qobject_cast<QComboBox *>(editor)) {
+    if (auto *picker = qobject_cast<TForm2 *>(editor)) {
+        if (!picker->property("picked").isValid())
+            return; // closed without a pick
+        text = QString::number(picker->property("picked").toInt());
+    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
         text = list->currentData().toString();
     } else if (auto *checks = qobject_cast<QListWidget *>(editor)) {
         QStringList held;
@@ -149,6 +180,29 @@ void CellDelegate::setModelData(QWidget *editor,
         text = line->text();
     }
     model->setData(index, text, Qt::EditRole);
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int picture = index.data(UnitTableModel::PictureRole).toInt();
+    if (picture < 1)
+        return;
+    auto found = pictures.find(picture);
+    if (found == pictures.end()) {
+        QPixmap pixmap;
+        try {
+            pixmap = QPixmap::fromImage(LoadIconPicture(picture));
+        } catch (const EditorError &) {
+            // A picture missing from the build shows as its number alone.
+        }
+        found = pictures.insert(picture, pixmap);
+    }
+    if (found->isNull())
+        return;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = QIcon(*found);
+    option->decorationSize = found->size();
 }
 
 bool CellDelegate::eventFilter(QObject *object, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 class UnitTableModel;
@@ -28,10 +30,12 @@ public:
                       const QModelIndex &index) const override;
 
 protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     const UnitTableModel &units;
+    mutable QHash<int, QPixmap> pictures; // loaded as cells first show them
 };
 
 // The red of a text its field refuses: the editor's own background, tinted, so that the text

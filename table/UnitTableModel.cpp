@@ -2,6 +2,7 @@
 
 #include "batch/BatchWrite.h"
 #include "batch/UnitColumns.h"
+#include "record/IconCode.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 
@@ -281,6 +282,13 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
             return tint;
         }
         return {};
+    case PictureRole: {
+        if (column == FileColumn || !row.unit || fieldOf(column).kind != ColumnKind::Icon)
+            return {};
+        const IconPreview preview
+            = PictureForIconCode(GetRecordWord(row.unit->edited, Field::IconCode.offset));
+        return preview.enabled ? preview.picture : 0;
+    }
     case Qt::ForegroundRole:
         if (!row.unit || row.removed)
             return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);

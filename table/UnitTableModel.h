@@ -25,6 +25,8 @@ class UnitTableModel : public QAbstractTableModel
 public:
     // The column of the file names; the fields follow it.
     static constexpr int FileColumn = 0;
+    // The role that gives the icon cell's picture, 1 to 48, or 0 when its code names none.
+    static constexpr int PictureRole = Qt::UserRole + 1;
 
     explicit UnitTableModel(QObject *parent = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ QByteArray sample()
 constexpr int CostColumn = 1;
 constexpr int CommandColumn = 12;
 constexpr int PrerequisitesColumn = 15;
+constexpr int IconColumn = 16;
 
 int costIn(const QString &path)
 {
@@ -57,6 +59,7 @@ private slots:
     void writeTakesTheCellBeingEditedFirst();
     void aListCellDropsDownItsEntriesAndKeepsAnUnnamedValue();
     void thePrerequisitesAreAChecklist();
+    void theIconCellShowsItsPictureAndPicksFromTheGrid();
     void aScreenReaderHearsColumnFileAndValue();
     void closingWithChangesAsks();
     void theWatchedFolderReloadsAndKeepsEdits();
@@ -299,6 +302,42 @@ void TestTableWindow::thePrerequisitesAreAChecklist()
     QTest::keyClick(checks, Qt::Key_Return);
     QTRY_COMPARE(window->units().index(1, PrerequisitesColumn).data().toString(),
                  QStringLiteral("Concrete, Palace, Light Factory, Windtrap"));
+}
+
+void TestTableWindow::theIconCellShowsItsPictureAndPicksFromTheGrid()
+{
+    // The picture shows in the cell: more than two colours where the text would be plain.
+    goTo(0, 0);
+    const QModelIndex icon = window->units().index(1, IconColumn);
+    window->view()->scrollTo(icon);
+    const QRect cell = window->view()->visualRect(icon);
+    const QImage shown = window->view()->viewport()->grab(cell).toImage();
+    QSet<QRgb> colours;
+    for (int x = 0; x < std::min(40, shown.width()); ++x)
+        for (int y = 0; y < shown.height(); ++y)
+            colours.insert(shown.pixel(x, y));
+    QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
+
+    // The editor's grid, at picture 21; four keys to picture 43, which stores code 106.
+    goTo(1, IconColumn);
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    QWidget *grid = QApplication::focusWidget();
+    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "TForm2");
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down})
+        QTest::keyClick(grid, key);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTRY_COMPARE(icon.data().toString(), QStringLiteral("picture 43 (code 106)"));
+
+    // Escape leaves the icon as it was.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window->view(), Qt::Key_F2);
+    grid = QApplication::focusWidget();
+    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "TForm2");
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QTRY_VERIFY(!window->view()->findChild<QWidget *>("Form2"));
+    QCOMPARE(icon.data().toString(), QStringLiteral("picture 43 (code 106)"));
 }
 
 void TestTableWindow::aScreenReaderHearsColumnFileAndValue()

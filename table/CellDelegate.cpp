@@ -207,6 +207,16 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
 
 bool CellDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    if (auto *picker = qobject_cast<TForm2 *>(object)) {
+        // The grid takes its own keys (the arrows, Return and Space pick); only Escape closes it
+        // as any editor. A picked grid has closed itself: the focus it loses as it hides closes
+        // nothing more.
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        if (event->type() == QEvent::FocusOut && picker->property("picked").isValid())
+            return false;
+    }
     auto *editor = qobject_cast<QLineEdit *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -3,6 +3,7 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "table/CellDelegate.h"
+#include "table/FrozenTableView.h"
 #include "table/UnitTableModel.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ QString DiskChangeQuestion(const QStringList &quotedNames)
 TableWindow::TableWindow(QWidget *parent)
     : QMainWindow(parent)
     , model(new UnitTableModel(this))
-    , table(new QTableView(this))
+    , table(new FrozenTableView(this))
 {
     setWindowTitle(QStringLiteral("Zarn Unit Table[*]"));
     resize(1000, 600);
@@ -64,9 +65,9 @@ TableWindow::TableWindow(QWidget *parent)
 
     table->setObjectName(QStringLiteral("Units"));
     table->setAccessibleName(QStringLiteral("Units"));
-    table->setModel(model);
     delegate = new CellDelegate(*model, table);
     table->setItemDelegate(delegate);
+    table->setModel(model);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
     table->setTabKeyNavigation(true);

@@ -4,6 +4,7 @@
 
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
+#include "table/FrozenTableView.h"
 #include "table/TableMain.h"
 #include "table/TableWindow.h"
 #include "table/UnitTableModel.h"
@@ -12,10 +13,12 @@
 #include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,6 +63,7 @@ private slots:
     void aListCellDropsDownItsEntriesAndKeepsAnUnnamedValue();
     void thePrerequisitesAreAChecklist();
     void theIconCellShowsItsPictureAndPicksFromTheGrid();
+    void theFileNamesStayInViewScrollingSideways();
     void aScreenReaderHearsColumnFileAndValue();
     void closingWithChangesAsks();
     void theWatchedFolderReloadsAndKeepsEdits();
@@ -338,6 +342,22 @@ void TestTableWindow::theIconCellShowsItsPictureAndPicksFromTheGrid()
     QTest::keyClick(grid, Qt::Key_Escape);
     QTRY_VERIFY(!window->view()->findChild<QWidget *>("Form2"));
     QCOMPARE(icon.data().toString(), QStringLiteral("picture 43 (code 106)"));
+}
+
+void TestTableWindow::theFileNamesStayInViewScrollingSideways()
+{
+    window->resize(500, 300);
+    goTo(0, IconColumn); // the last column, far to the right
+    QTRY_VERIFY(window->view()->horizontalScrollBar()->value() > 0);
+    auto *view = static_cast<FrozenTableView *>(window->view());
+    QTableView *names = view->frozenColumn();
+    QVERIFY(names->isVisible());
+    QCOMPARE(names->x(), view->verticalHeader()->width() + view->frameWidth());
+    QVERIFY(names->viewport()->rect().contains(names->visualRect(window->units().index(1, 0))));
+    QCOMPARE(names->model()->index(1, 0).data().toString(), QStringLiteral("trike.wsa"));
+    QVERIFY(names->isColumnHidden(1));
+    // The cell the keyboard is on is not under the names.
+    QVERIFY(view->visualRect(view->currentIndex()).left() >= names->width());
 }
 
 void TestTableWindow::aScreenReaderHearsColumnFileAndValue()

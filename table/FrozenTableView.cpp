@@ -1,0 +1,99 @@
+#include "table/FrozenTableView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+FrozenTableView::FrozenTableView(QWidget *parent)
+    : QTableView(parent)
+    , frozen(new QTableView(this))
+{
+    frozen->setObjectName(QStringLiteral("FrozenFileColumn"));
+    frozen->setFocusPolicy(Qt::NoFocus);
+    frozen->verticalHeader()->hide();
+    frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen->setVerticalScrollMode(ScrollPerPixel);
+    frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    // The copy is for the eye; the table's own first column is what the keyboard and screen
+    // readers reach.
+    frozen->setAccessibleName(QStringLiteral("File names"));
+    viewport()->stackUnder(frozen);
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+
+    connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (section == 0) {
+                frozen->setColumnWidth(0, size);
+                placeFrozen();
+            }
+        });
+    connect(verticalHeader(),
+            &QHeaderView::sectionResized,
+            this,
+            [this](int section, int, int size) { frozen->setRowHeight(section, size); });
+    connect(frozen->verticalScrollBar(),
+            &QAbstractSlider::valueChanged,
+            verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(),
+            &QAbstractSlider::valueChanged,
+            frozen->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+void FrozenTableView::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    frozen->setModel(model);
+    frozen->setSelectionModel(selectionModel()); // its own delegate: it edits nothing
+    showOnlyFirstColumn();
+    connect(model, &QAbstractItemModel::modelReset, this, &FrozenTableView::showOnlyFirstColumn);
+    connect(
+        model, &QAbstractItemModel::columnsInserted, this, &FrozenTableView::showOnlyFirstColumn);
+    placeFrozen();
+    frozen->show();
+}
+
+void FrozenTableView::showOnlyFirstColumn()
+{
+    if (!model())
+        return;
+    for (int column = 1; column < model()->columnCount(); ++column)
+        frozen->setColumnHidden(column, true);
+    frozen->setColumnWidth(0, columnWidth(0));
+}
+
+void FrozenTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    placeFrozen();
+}
+
+void FrozenTableView::placeFrozen()
+{
+    frozen->setGeometry(verticalHeader()->width() + frameWidth(),
+                        frameWidth(),
+                        columnWidth(0),
+                        viewport()->height() + horizontalHeader()->height());
+}
+
+QModelIndex FrozenTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Moving left onto a cell that the copy hides scrolls it out from under the copy.
+    const QModelIndex current = QTableView::moveCursor(action, modifiers);
+    if (action == MoveLeft && current.column() > 0
+        && visualRect(current).topLeft().x() < frozen->columnWidth(0)) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x()
+                             - frozen->columnWidth(0);
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void FrozenTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() > 0)
+        QTableView::scrollTo(index, hint);
+}

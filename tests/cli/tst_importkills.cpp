@@ -1,6 +1,7 @@
 // Kills zarn-unit in the middle of an import over 50 files, 200 times: the slow part of the
 // tool's tests, apart so that the quick ones can run alone.
 
+#include "support/InotifyEvents.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -32,27 +33,6 @@ QByteArray unitBytes(int i, int cost)
     bytes[22] = char(cost >> 8);
     bytes[23] = char(cost & 0xFF);
     return bytes + "tail of " + unitName(i).toLatin1();
-}
-
-// Waits for the nth event of the kind in the folder; false if the watch saw no such event for
-// a minute, which only a hung child would cause.
-bool waitForEvent(int watch, uint32_t kind, int nth)
-{
-    alignas(inotify_event) char buffer[64 * 1024];
-    int seen = 0;
-    while (seen < nth) {
-        pollfd ready{watch, POLLIN, 0};
-        if (::poll(&ready, 1, 60000) != 1)
-            return false;
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        for (ssize_t at = 0; at < n;) {
-            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-            if ((event->mask & kind) != 0)
-                ++seen;
-            at += ssize_t(sizeof(inotify_event) + event->len);
-        }
-    }
-    return true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // editor's refusal, the marks by their pixels, what a screen reader hears, Write and the
 // question on closing.
 
+#include "batch/Csv.h"
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
 #include "table/FrozenTableView.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -65,6 +67,7 @@ private slots:
     void theIconCellShowsItsPictureAndPicksFromTheGrid();
     void theFileNamesStayInViewScrollingSideways();
     void aScreenReaderHearsColumnFileAndValue();
+    void theCellsAreWhatExportWrites();
     void closingWithChangesAsks();
     void theWatchedFolderReloadsAndKeepsEdits();
     void theQuestionNamesEveryFileChangedOnDisk_data();
@@ -444,6 +447,33 @@ void TestTableWindow::theWatchedFolderReloadsAndKeepsEdits()
     QCOMPARE(window->units().path(2), dir->filePath("trike.wsa")); // tank.wsa took its place
     QCOMPARE(window->units().index(2, CostColumn).data().toString(), QStringLiteral("22"));
     QCOMPARE(status("ShownStatus")->text(), QStringLiteral("3 units shown"));
+}
+
+void TestTableWindow::theCellsAreWhatExportWrites()
+{
+    // One rule, two programs: every cell of the sample army, as an edit starts from it, is the
+    // cell zarn-unit export writes for the same file and column.
+    const QString army = QStringLiteral(ZARN_SOURCE_DIR "/examples/army");
+    QVERIFY(window->showFolder(army));
+    QProcess tool;
+    QStringList arguments{"export"};
+    for (int row = 0; row < window->units().rowCount(); ++row)
+        arguments << window->units().path(row);
+    tool.start(ZARN_UNIT, arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QList<CsvRecord> sheet = ReadCsv(tool.readAllStandardOutput());
+    QCOMPARE(sheet.size(), 1 + 8);
+    for (int c = 1; c < window->units().columnCount(); ++c) {
+        QCOMPARE(sheet[0].cells[c],
+                 window->units().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    }
+    for (int row = 0; row < 8; ++row) {
+        QCOMPARE(sheet[row + 1].cells[0], window->units().path(row));
+        for (int c = 1; c < window->units().columnCount(); ++c)
+            QCOMPARE(window->units().index(row, c).data(Qt::EditRole).toString(),
+                     sheet[row + 1].cells[c]);
+    }
 }
 
 QTEST_MAIN(TestTableWindow)

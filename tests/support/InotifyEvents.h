@@ -1,0 +1,40 @@
+#pragma once
+
+// Waiting for what a child process does in a folder, by the kernel's own events rather than by
+// time, so that a kill lands on an event of the child's whatever the machine's speed.
+
+#include <cstdint>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+// Waits for the nth event of the kind in the folder; false if the watch saw no such event for
+// a minute, which only a hung child would cause.
+inline bool waitForEvent(int watch, uint32_t kind, int nth)
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    int seen = 0;
+    while (seen < nth) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) != 1)
+            return false;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & kind) != 0)
+                ++seen;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return true;
+}
+
+// Reads away the events that are waiting, so that the next wait counts only new ones.
+inline void drainEvents(int watch)
+{
+    alignas(inotify_event) char drain[64 * 1024];
+    pollfd ready{watch, POLLIN, 0};
+    while (::poll(&ready, 1, 0) == 1 && ::read(watch, drain, sizeof drain) > 0) {
+    }
+}

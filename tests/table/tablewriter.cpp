@@ -4,8 +4,8 @@
 
 #include "table/UnitTableModel.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 

@@ -45,3 +45,6 @@ done
 
 echo "==> zarn-unit on ${COUNT:-10000} unit files, against cat reading them"
 bash "$ROOT/bench/bench_cli.sh" "$BUILD/cli/zarn-unit" "$sample"
+
+echo "==> Zarn Unit Table on ${COUNT:-10000} unit files"
+bash "$ROOT/bench/bench_table.sh" "$bench" "$BUILD/cli/zarn-unit" "$sample"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Zarn Unit Table over COUNT unit files (10,000 unless set), each figure a ratio measured side by
+# side in one run, medians of RUNS runs (5 unless set): opening the folder to the view's first
+# paint against the bare Qt window's start-up plus cat of the same files; the Write of every unit
+# changed against zarn-unit import of the same change; and the peak memory against the bare
+# window's, per unit. The files sit in a RAM-backed folder where there is one.
+# Usage: bench_table.sh BENCH_FOLDER ZARN_UNIT SAMPLE_FILE
+set -euo pipefail
+bench=$(realpath "$1")
+tool=$(realpath "$2")
+sample=$(realpath "$3")
+count=${COUNT:-10000}
+runs=${RUNS:-5}
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/zarn-bench-table.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/units"
+for i in $(seq -w 1 "$count"); do
+    cp "$sample" "$work/units/unit$i.wsa"
+done
+cd "$work"
+
+now() { date +%s%N; }
+declare -A median
+measure() {
+    local name=$1
+    shift
+    local times=()
+    for _ in $(seq "$runs"); do
+        local start
+        start=$(now)
+        "$@" >/dev/null
+        times+=($(( ($(now) - start) / 1000 )))
+    done
+    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    printf '%-44s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
+}
+ratio() { awk "BEGIN { printf \"%.2f\", ${median[$1]} / ${median[$2]} }"; }
+
+files=(units/*.wsa)
+bare_and_cat() { "$bench/bench_probe_bare" && cat "${files[@]}"; }
+measure "bare window start-up plus cat (the floor)" bare_and_cat
+measure "table: open to the first paint" "$bench/bench_probe_table" units
+echo "open: $(ratio "table: open to the first paint" "bare window start-up plus cat (the floor)") times the floor (goal at most 1.5)"
+
+# Every run changes every file: Cost goes from 300 to 301, then back, and so on.
+"$tool" export "${files[@]}" -o all.csv
+sed 's/\.wsa,300,/.wsa,301,/' all.csv >up.csv
+cp all.csv down.csv
+flip_import() {
+    if [ -f .up ]; then rm .up; "$tool" import down.csv; else touch .up; "$tool" import up.csv; fi
+}
+flip_table() {
+    if [ -f .up ]; then rm .up; "$bench/bench_probe_table" --write units 300
+    else touch .up; "$bench/bench_probe_table" --write units 301; fi
+}
+measure "zarn-unit import, every file written" flip_import
+rm -f .up
+measure "table: Write, every unit changed" flip_table
+echo "write: $(ratio "table: Write, every unit changed" "zarn-unit import, every file written") times import (goal at most 1.1)"
+
+table_kib=$("$bench/bench_probe_table" units)
+bare_kib=$("$bench/bench_probe_bare")
+echo "peak memory: table $((table_kib / 1024)) MiB, bare window $((bare_kib / 1024)) MiB:" \
+    "$(awk "BEGIN { printf \"%.2f\", ($table_kib - $bare_kib) / $count }") KiB a unit more (goal at most 2)"

@@ -10,48 +10,9 @@
 #include <QMenuBar>
 #endif
 
+#include "probe.h"
+
 #include <QApplication>
-#include <QFile>
-
-#include <cstdio>
-
-namespace {
-
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // Files under /proc report no size, so read them whole rather than to atEnd().
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Reports the first paint of the window it watches, then ends the run.
-class FirstPaint : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !reported) {
-            reported = true;
-            std::printf("%ld\n", peakResidentKiB());
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool reported = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -4,50 +4,14 @@
 //   bench_probe_table FOLDER
 //   bench_probe_table --write FOLDER COST
 
+#include "probe.h"
 #include "table/TableWindow.h"
 #include "table/UnitTableModel.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTableView>
 
 #include <cstdio>
-
-namespace {
-
-long peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-class FirstPaint : public QObject
-{
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !reported) {
-            reported = true;
-            std::printf("%ld\n", peakResidentKiB());
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool reported = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -170,4 +171,28 @@ TableArguments ParseTableArguments(const QStringList &arguments)
     else
         result.files = paths;
     return result;
+}
+
+QStringList ArgumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+std::optional<int> AnswerWithoutWindow(EditorArguments::Action action, const QString &text)
+{
+    switch (action) {
+    case EditorArguments::Action::PrintHelp:
+    case EditorArguments::Action::PrintVersion:
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case EditorArguments::Action::Usage:
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case EditorArguments::Action::Run:
+        break;
+    }
+    return std::nullopt;
 }

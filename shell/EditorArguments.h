@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the command line asks of the editor. Deciding it needs no application object and no
 // display, so that --help and --version work anywhere.
 struct EditorArguments
@@ -30,3 +32,10 @@ struct TableArguments
 // Reads Zarn Unit Table's arguments as ParseEditorArguments reads the editor's: one folder, or
 // any number of unit files, or nothing.
 TableArguments ParseTableArguments(const QStringList &arguments);
+
+// The program's arguments as text, the program's name first.
+QStringList ArgumentsOf(int argc, char *argv[]);
+
+// Prints what an action other than Run asks for (the help or the version on standard output,
+// a usage error on standard error) and gives the exit status; nothing for Run.
+std::optional<int> AnswerWithoutWindow(EditorArguments::Action action, const QString &text);

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QIcon>
 
-
 std::unique_ptr<EditorWindows> StartEditor(const QString &unitFile)
 {
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ZarnUnitEditor.png")));

@@ -58,6 +58,8 @@ private slots:
 
     void theCommandLineAnswersWithoutADisplay_data();
     void theCommandLineAnswersWithoutADisplay();
+    void anEmptyWindowOpensAFolderWithCtrlO();
+    void theKeysMoveAsInASpreadsheet();
     void typingOnACellReplacesItsValueAndMarksIt();
     void aTextItsFieldRefusesKeepsTheEditorOpenAndRed();
     void writeTakesTheCellBeingEditedFirst_data();
@@ -159,6 +161,47 @@ void TestTableWindow::theCommandLineAnswersWithoutADisplay()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     QCOMPARE(TableMain(int(bytes.size()), argv.data()), status);
+}
+
+void TestTableWindow::anEmptyWindowOpensAFolderWithCtrlO()
+{
+    TableWindow empty;
+    QString asked;
+    empty.prompts.askFolder = [&] {
+        asked = "asked";
+        return dir->path();
+    };
+    empty.show();
+    empty.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&empty));
+    QCOMPARE(empty.units().rowCount(), 0);
+    QCOMPARE(empty.findChild<QLabel *>("ShownStatus")->text(), QStringLiteral("0 units shown"));
+    QCOMPARE(empty.windowTitle(), QStringLiteral("Zarn Unit Table[*]"));
+    QCOMPARE(empty.openFolderAction->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(empty.writeAction->shortcut(), QKeySequence(QKeySequence::Save));
+    QTest::keyClick(&empty, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(asked, QStringLiteral("asked"));
+    QCOMPARE(empty.units().rowCount(), 2);
+    QCOMPARE(empty.findChild<QLabel *>("ShownStatus")->text(), QStringLiteral("2 units shown"));
+}
+
+void TestTableWindow::theKeysMoveAsInASpreadsheet()
+{
+    goTo(0, CostColumn);
+    const auto at = [this] {
+        const QModelIndex current = window->view()->currentIndex();
+        return qMakePair(current.row(), current.column());
+    };
+    QTest::keyClick(window->view(), Qt::Key_Tab);
+    QCOMPARE(at(), qMakePair(0, CostColumn + 1));
+    QTest::keyClick(window->view(), Qt::Key_Down);
+    QCOMPARE(at(), qMakePair(1, CostColumn + 1));
+    QTest::keyClick(window->view(), Qt::Key_End);
+    QCOMPARE(at().second, IconColumn);
+    QTest::keyClick(window->view(), Qt::Key_Home);
+    QCOMPARE(at().second, 0);
+    QTest::keyClick(window->view(), Qt::Key_PageUp);
+    QCOMPARE(at().first, 0);
 }
 
 void TestTableWindow::typingOnACellReplacesItsValueAndMarksIt()

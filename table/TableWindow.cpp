@@ -184,12 +184,30 @@ void TableWindow::watchShown()
 {
     if (!watcher) {
         watcher = new QFileSystemWatcher(this);
-        const auto changed = [this] {
-            model->refresh();
+        // A batch written by another program reports every file: the reports of one turn of
+        // the event loop are looked at together, each file once.
+        const auto look = [this] {
+            model->refresh(QStringList(pendingFiles.begin(), pendingFiles.end()), pendingFolder);
+            pendingFiles.clear();
+            pendingFolder = false;
+            lookPending = false;
             watchShown(); // a file replaced by a rename is watched no more
         };
-        connect(watcher, &QFileSystemWatcher::fileChanged, this, changed);
-        connect(watcher, &QFileSystemWatcher::directoryChanged, this, changed);
+        const auto later = [this, look] {
+            if (!lookPending) {
+                lookPending = true;
+                QMetaObject::invokeMethod(this, look, Qt::QueuedConnection);
+            }
+        };
+        connect(
+            watcher, &QFileSystemWatcher::fileChanged, this, [this, later](const QString &path) {
+                pendingFiles.insert(path);
+                later();
+            });
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this, later] {
+            pendingFolder = true;
+            later();
+        });
     }
     QStringList paths;
     if (!model->folder().isEmpty())

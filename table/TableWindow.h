@@ -4,6 +4,7 @@
 // a menu to open a folder and to write every change, and a status bar that counts them.
 
 #include <QMainWindow>
+#include <QSet>
 
 #include <functional>
 
@@ -68,5 +69,8 @@ private:
     QLabel *shownStatus = nullptr;
     QLabel *changeStatus = nullptr;
     QFileSystemWatcher *watcher = nullptr;
+    QSet<QString> pendingFiles; // reported changed since the last look
+    bool pendingFolder = false;
+    bool lookPending = false;
     QString writtenAt;
 };

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
+#include <QSet>
 
 #include <algorithm>
 
@@ -165,8 +167,24 @@ void UnitTableModel::refreshRow(std::size_t at, const QString &now)
 
 void UnitTableModel::refresh()
 {
+    QStringList all;
+    for (const Row &row : rows)
+        all << row.path;
+    refresh(all, true);
+}
+
+void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
+{
     const QString now = ClockTime();
-    for (std::size_t at = 0; at < rows.size(); ++at) {
+    QHash<QString, std::size_t> rowOf;
+    rowOf.reserve(qsizetype(rows.size()));
+    for (std::size_t at = 0; at < rows.size(); ++at)
+        rowOf.insert(rows[at].path, at);
+    for (const QString &path : paths) {
+        const auto found = rowOf.constFind(path);
+        if (found == rowOf.constEnd())
+            continue;
+        const std::size_t at = *found;
         const QString before = rows[at].diskNote;
         const bool wasRemoved = rows[at].removed;
         const std::optional<UnitRecordBytes> shown
@@ -178,13 +196,19 @@ void UnitTableModel::refresh()
         if (row.diskNote != before || row.removed != wasRemoved || after != shown)
             emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
     }
-    if (shownFolder.isEmpty())
+    if (shownFolder.isEmpty() || !folderToo)
         return;
-    // New files, each in its place in the order.
-    for (const QString &path : UnitFilesIn(shownFolder)) {
-        const auto known = std::find_if(
-            rows.begin(), rows.end(), [&](const Row &row) { return row.path == path; });
-        if (known != rows.end())
+    // Files gone from the folder, and new files, each in its place in the order.
+    const QStringList listed = UnitFilesIn(shownFolder);
+    const QSet<QString> present(listed.begin(), listed.end());
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (!present.contains(rows[at].path) && !rows[at].removed) {
+            refreshRow(at, now);
+            emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
+        }
+    }
+    for (const QString &path : listed) {
+        if (rowOf.contains(path))
             continue;
         const QString name = QFileInfo(path).fileName();
         const auto place = std::find_if(rows.begin(), rows.end(), [&](const Row &row) {

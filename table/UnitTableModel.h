@@ -46,6 +46,8 @@ public:
     // file's row is greyed, says "Removed on disk" and is not written; a new file in the folder
     // gets a row in its place in the order.
     void refresh();
+    // The same for these files alone and, with folderToo, the folder's new and removed files.
+    void refresh(const QStringList &paths, bool folderToo);
     // What the row's file name says of the file on disk; empty when nothing.
     const QString &diskNote(int row) const;
 

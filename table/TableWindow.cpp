@@ -5,6 +5,7 @@
 #include "table/CellDelegate.h"
 #include "table/FrozenTableView.h"
 #include "table/UnitTableModel.h"
+#include "ui/EditorDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,23 +92,11 @@ TableWindow::TableWindow(QWidget *parent)
         QMessageBox::critical(this, QCoreApplication::applicationName(), message);
     };
     prompts.askAboutChanges = [this] {
-        QMessageBox box(QMessageBox::Warning,
-                        QCoreApplication::applicationName(),
-                        QStringLiteral("%1 not written yet.\nWrite them?")
-                            .arg(counted(model->changedCells(), "change is", "changes are")),
-                        QMessageBox::NoButton,
-                        this);
-        QPushButton *writeButton = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
-        QPushButton *discard = box.addButton(QMessageBox::Discard);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(writeButton);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == writeButton)
-            return ChangesAnswer::Write;
-        return box.clickedButton() == discard ? ChangesAnswer::Discard : ChangesAnswer::Cancel;
+        return AskWriteDiscardCancel(
+            this,
+            QStringLiteral("%1 not written yet.\nWrite them?")
+                .arg(counted(model->changedCells(), "change is", "changes are")));
     };
-
     prompts.askWriteOver = [this](const QStringList &names) {
         QStringList quoted;
         for (const QString &name : names)

@@ -3,6 +3,8 @@
 // Zarn Unit Table's window: the units of a folder, or of the files given, one row a unit, with
 // a menu to open a folder and to write every change, and a status bar that counts them.
 
+#include "ui/EditorPrompts.h"
+
 #include <QMainWindow>
 #include <QSet>
 
@@ -24,7 +26,7 @@ class TableWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class ChangesAnswer { Write, Discard, Cancel };
+    using ChangesAnswer = ::ChangesAnswer; // the editor's: Write, Discard or Cancel
 
     // The dialogs, one value that tests replace.
     struct Prompts

@@ -63,11 +63,17 @@ void ShowWarningBox(QWidget *parent, const QString &message)
 
 ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile)
 {
+    return AskWriteDiscardCancel(parent,
+                                 QStringLiteral("The unit has changes that are not written yet.\n"
+                                                "Write them to \"%1\"?")
+                                     .arg(QDir::toNativeSeparators(unitFile)));
+}
+
+ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question)
+{
     QMessageBox box(QMessageBox::Warning,
                     QCoreApplication::applicationName(),
-                    QStringLiteral("The unit has changes that are not written yet.\n"
-                                   "Write them to \"%1\"?")
-                        .arg(QDir::toNativeSeparators(unitFile)),
+                    question,
                     QMessageBox::NoButton,
                     parent);
     QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);

@@ -19,5 +19,9 @@ void ShowFailureBox(QWidget *parent, const QString &message);
 void ShowWarningBox(QWidget *parent, const QString &message);
 // Changes not yet written: "Write" (to unitFile), "Discard" or "Cancel".
 ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile);
+
+// The question about changes not yet written, in any window's words: "Write" (the default),
+// "Discard" or "Cancel" (Escape).
+ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question);
 // The file changed on disk since it was opened: true to write over it. "Cancel" is the default.
 bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName);

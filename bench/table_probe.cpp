@@ -1,6 +1,6 @@
 // Zarn Unit Table's probe: shows a folder in the table's window and, at the view's first paint,
 // prints its peak resident memory in KiB and quits; or, with --write, sets every unit's Cost in
-// the table's model and writes them all, as Write does.
+// the table's model and writes them all, as Write does (tst_tablekills kills it doing so).
 //   bench_probe_table FOLDER
 //   bench_probe_table --write FOLDER COST
 

@@ -62,7 +62,7 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
         const bool whileStaging = round % 2 == 0;
         const int nth = 1 + int(random.bounded(quint32(Units)));
         QProcess child;
-        child.start(TABLEWRITER, {dir.path(), QString::number(cost + 1)});
+        child.start(TABLEWRITER, {"--write", dir.path(), QString::number(cost + 1)});
         QVERIFY(child.waitForStarted(60000));
         QVERIFY2(waitForEvent(watch, whileStaging ? IN_CREATE : IN_MOVED_TO, nth),
                  "the write stopped before the event");

@@ -1,7 +1,7 @@
 // Kills zarn-unit in the middle of an import over 50 files, 200 times: the slow part of the
 // tool's tests, apart so that the quick ones can run alone.
 
-#include "support/InotifyEvents.h"
+#include "support/KillTests.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,20 +20,6 @@
 namespace {
 
 constexpr int Units = 50;
-
-QString unitName(int i)
-{
-    return QStringLiteral("unit%1.wsa").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-// Unit i with Cost c: a record of its own bytes, Cost at offset 22, and a tail.
-QByteArray unitBytes(int i, int cost)
-{
-    QByteArray bytes(92, char(i));
-    bytes[22] = char(cost >> 8);
-    bytes[23] = char(cost & 0xFF);
-    return bytes + "tail of " + unitName(i).toLatin1();
-}
 
 } // namespace
 
@@ -61,7 +47,7 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
     QTemporaryDir dir(base + QStringLiteral("/importkills-XXXXXX"));
     QVERIFY(dir.isValid());
     for (int i = 0; i < Units; ++i)
-        writeFile(dir.filePath(unitName(i)), unitBytes(i, 1000));
+        writeFile(dir.filePath(killUnitName(i)), killUnitBytes(i, 1000));
 
     const int watch = ::inotify_init1(IN_CLOEXEC);
     QVERIFY(watch >= 0);
@@ -83,7 +69,7 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
         const int newCost = oldCost + 1;
         QByteArray sheet = "file,Cost\n";
         for (int i = 0; i < Units; ++i)
-            sheet += unitName(i).toLatin1() + "," + QByteArray::number(newCost) + "\n";
+            sheet += killUnitName(i).toLatin1() + "," + QByteArray::number(newCost) + "\n";
         const QString csv = dir.filePath("sheet.csv");
         writeFile(csv, sheet);
 
@@ -109,16 +95,16 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
         QList<quint64> inodes;
         QList<bool> isNew;
         for (int i = 0; i < Units; ++i) {
-            const QByteArray bytes = readFile(dir.filePath(unitName(i)));
-            const bool now = bytes == unitBytes(i, newCost);
-            QVERIFY2(now || bytes == unitBytes(i, oldCost),
+            const QByteArray bytes = readFile(dir.filePath(killUnitName(i)));
+            const bool now = bytes == killUnitBytes(i, newCost);
+            QVERIFY2(now || bytes == killUnitBytes(i, oldCost),
                      qPrintable(QStringLiteral("round %1: %2 is neither old nor new, %3 bytes")
                                     .arg(round)
-                                    .arg(unitName(i))
+                                    .arg(killUnitName(i))
                                     .arg(bytes.size())));
             olds += now ? 0 : 1;
             isNew << now;
-            inodes << inodeOf(dir.filePath(unitName(i)));
+            inodes << inodeOf(dir.filePath(killUnitName(i)));
         }
         ++(olds == Units ? allOld : olds == 0 ? allNew : mixed);
 
@@ -127,7 +113,7 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
              QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
             if (copyName.match(name).hasMatch()) {
                 const int i = name.mid(5, 2).toInt();
-                QCOMPARE(readFile(dir.filePath(name)), unitBytes(i, newCost));
+                QCOMPARE(readFile(dir.filePath(name)), killUnitBytes(i, newCost));
                 copies << name;
                 continue;
             }
@@ -150,9 +136,9 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
             QVERIFY(QFile::remove(dir.filePath(copy)));
         }
         for (int i = 0; i < Units; ++i) {
-            QCOMPARE(readFile(dir.filePath(unitName(i))), unitBytes(i, newCost));
+            QCOMPARE(readFile(dir.filePath(killUnitName(i))), killUnitBytes(i, newCost));
             if (isNew[i]) // written before the kill, so not written again
-                QCOMPARE(inodeOf(dir.filePath(unitName(i))), inodes[i]);
+                QCOMPARE(inodeOf(dir.filePath(killUnitName(i))), inodes[i]);
         }
     }
     ::close(watch);

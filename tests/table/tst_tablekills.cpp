@@ -1,7 +1,7 @@
 // Kills the table's Write of 30 units, while it stages and while it commits: every unit file is
 // then old or new, whole, and a copy named complete holds the new bytes.
 
-#include "support/InotifyEvents.h"
+#include "support/KillTests.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -16,20 +16,6 @@
 namespace {
 
 constexpr int Units = 30;
-
-QString unitName(int i)
-{
-    return QStringLiteral("unit%1.wsa").arg(i, 2, 10, QLatin1Char('0'));
-}
-
-// Unit i with Cost c: a record of its own bytes, Cost at offset 22, and a tail.
-QByteArray unitBytes(int i, int cost)
-{
-    QByteArray bytes(92, char(i));
-    bytes[22] = char(cost >> 8);
-    bytes[23] = char(cost & 0xFF);
-    return bytes + "tail of " + unitName(i).toLatin1();
-}
 
 } // namespace
 
@@ -46,7 +32,7 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (int i = 0; i < Units; ++i)
-        writeFile(dir.filePath(unitName(i)), unitBytes(i, 1000));
+        writeFile(dir.filePath(killUnitName(i)), killUnitBytes(i, 1000));
     const int watch = ::inotify_init1(IN_CLOEXEC);
     QVERIFY(watch >= 0);
     QVERIFY(::inotify_add_watch(
@@ -71,12 +57,12 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
 
         int olds = 0;
         for (int i = 0; i < Units; ++i) {
-            const QByteArray bytes = readFile(dir.filePath(unitName(i)));
-            const bool now = bytes == unitBytes(i, cost + 1);
-            QVERIFY2(now || bytes == unitBytes(i, cost),
+            const QByteArray bytes = readFile(dir.filePath(killUnitName(i)));
+            const bool now = bytes == killUnitBytes(i, cost + 1);
+            QVERIFY2(now || bytes == killUnitBytes(i, cost),
                      qPrintable(QStringLiteral("round %1: %2 is neither old nor new")
                                     .arg(round)
-                                    .arg(unitName(i))));
+                                    .arg(killUnitName(i))));
             olds += now ? 0 : 1;
         }
         ++(olds == Units ? allOld : olds == 0 ? allNew : mixed);
@@ -85,14 +71,14 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
             if (name.startsWith("unit"))
                 continue;
             QVERIFY2(copyName.match(name).hasMatch(), qPrintable(name));
-            QCOMPARE(readFile(dir.filePath(name)), unitBytes(name.mid(5, 2).toInt(), cost + 1));
+            QCOMPARE(readFile(dir.filePath(name)), killUnitBytes(name.mid(5, 2).toInt(), cost + 1));
             ++copiesLeft;
             QVERIFY(QFile::remove(dir.filePath(name)));
         }
         // Every file as the next round starts from it.
         ++cost;
         for (int i = 0; i < Units; ++i)
-            writeFile(dir.filePath(unitName(i)), unitBytes(i, cost));
+            writeFile(dir.filePath(killUnitName(i)), killUnitBytes(i, cost));
     }
     ::close(watch);
     qInfo("%d kills: %d left every file old, %d a mix, %d every file new; none torn; %d complete "

@@ -1,7 +1,11 @@
 #pragma once
 
-// Waiting for what a child process does in a folder, by the kernel's own events rather than by
-// time, so that a kill lands on an event of the child's whatever the machine's speed.
+// What the kill tests share: waiting for what a child process does in a folder, by the kernel's
+// own events rather than by time, so that a kill lands on an event of the child's whatever the
+// machine's speed; and the units they write.
+
+#include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -37,4 +41,19 @@ inline void drainEvents(int watch)
     pollfd ready{watch, POLLIN, 0};
     while (::poll(&ready, 1, 0) == 1 && ::read(watch, drain, sizeof drain) > 0) {
     }
+}
+
+// The units a kill test writes: unit00.wsa, unit01.wsa, ..., each a record of its own bytes
+// with Cost at offset 22, then a tail that names it, so that a file moved, torn or mixed up shows.
+inline QString killUnitName(int i)
+{
+    return QStringLiteral("unit%1.wsa").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+inline QByteArray killUnitBytes(int i, int cost)
+{
+    QByteArray bytes(92, char(i));
+    bytes[22] = char(cost >> 8);
+    bytes[23] = char(cost & 0xFF);
+    return bytes + "tail of " + killUnitName(i).toLatin1();
 }

@@ -12,32 +12,8 @@ tool=$(realpath "$1")
 sample=$(realpath "$2")
 count=${COUNT:-10000}
 runs=${RUNS:-5}
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/zarn-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/units"
-for i in $(seq -w 1 "$count"); do
-    cp "$sample" "$work/units/unit$i.wsa"
-done
-cd "$work"
-
-now() { date +%s%N; }
-# median NAME COMMAND...: runs the command RUNS times, prints the median in ms and keeps it.
-declare -A median
-measure() {
-    local name=$1
-    shift
-    local times=()
-    for _ in $(seq "$runs"); do
-        local start
-        start=$(now)
-        "$@" >/dev/null
-        times+=($(( ($(now) - start) / 1000 )))
-    done
-    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-    printf '%-34s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
-}
+# shellcheck source=bench_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 
 files=(units/*.wsa)
 measure "cat (the floor)" cat "${files[@]}"

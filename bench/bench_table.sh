@@ -11,31 +11,9 @@ tool=$(realpath "$2")
 sample=$(realpath "$3")
 count=${COUNT:-10000}
 runs=${RUNS:-5}
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/zarn-bench-table.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/units"
-for i in $(seq -w 1 "$count"); do
-    cp "$sample" "$work/units/unit$i.wsa"
-done
-cd "$work"
+# shellcheck source=bench_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/bench_common.sh"
 
-now() { date +%s%N; }
-declare -A median
-measure() {
-    local name=$1
-    shift
-    local times=()
-    for _ in $(seq "$runs"); do
-        local start
-        start=$(now)
-        "$@" >/dev/null
-        times+=($(( ($(now) - start) / 1000 )))
-    done
-    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-    printf '%-44s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
-}
 ratio() { awk "BEGIN { printf \"%.2f\", ${median[$1]} / ${median[$2]} }"; }
 
 files=(units/*.wsa)

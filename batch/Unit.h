@@ -7,6 +7,7 @@
 #include "record/UnitRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <utility>
@@ -43,3 +44,11 @@ public:
 private:
     std::map<std::pair<quint64, quint64>, Place> placeOf;
 };
+
+// The order a file manager gives names: runs of digits by their number (trike2 before trike10),
+// the rest without regard to case. Negative, zero or positive, as QString::compare.
+int NaturalOrder(const QString &a, const QString &b);
+
+// The unit files of a folder: every *.wsa, in any case, not in subfolders, sorted by name as a
+// file manager sorts (trike2 before trike10).
+QStringList UnitFilesIn(const QString &folder);

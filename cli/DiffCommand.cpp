@@ -1,7 +1,14 @@
+#include "batch/FieldChange.h"
+#include "batch/Problems.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+
+#include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -50,6 +57,33 @@ void addDifferingRuns(
     }
 }
 
+// How many bytes that no field shows differ, in the record and in the tail, as one line:
+// "7 other bytes differ: 4 in the record, 3 in the tail."; empty when none do. A byte one file
+// has and the other lacks differs.
+QString otherCountLine(const Unit &a, const Unit &b)
+{
+    qsizetype inRecord = 0;
+    for (const ByteRange &range : RecordLayout()) {
+        if (!range.field.isEmpty())
+            continue;
+        for (std::size_t i = range.first; i <= range.last; ++i)
+            inRecord += (a.file.record[i] & range.mask) != (b.file.record[i] & range.mask) ? 1 : 0;
+    }
+    const QByteArray &s = a.file.tail;
+    const QByteArray &t = b.file.tail;
+    qsizetype inTail = std::max(s.size(), t.size()) - std::min(s.size(), t.size());
+    for (qsizetype i = 0; i < std::min(s.size(), t.size()); ++i)
+        inTail += s[i] != t[i] ? 1 : 0;
+    const qsizetype all = inRecord + inTail;
+    if (all == 0)
+        return QString();
+    return QStringLiteral("%1 %2: %3 in the record, %4 in the tail.")
+        .arg(Counted(all, "other byte", "other bytes"),
+             QLatin1String(all == 1 ? "differs" : "differ"))
+        .arg(inRecord)
+        .arg(inTail);
+}
+
 // The differing bytes that no field shows, as runs of neighbours: the opaque ranges of the
 // record, the unused bits of byte 29, and the tail, each with both files' values in hex.
 QStringList otherDifferences(const Unit &a, const Unit &b)
@@ -81,7 +115,78 @@ QStringList otherDifferences(const Unit &a, const Unit &b)
         lines << QStringLiteral("tail: %1 | %2")
                      .arg(Counted(s.size(), "byte", "bytes"), Counted(t.size(), "byte", "bytes"));
     addDifferingRuns(x, y, qsizetype(UnitRecordSize), std::max(x.size(), y.size()), lines);
+    if (const QString count = otherCountLine(a, b); !count.isEmpty())
+        lines << count;
     return lines;
+}
+
+// Each field in which the unit differs from its reference, with both values and, for a number,
+// the difference: "Cost: 330 | 300 (+30, +10 %)".
+QStringList fieldDifferences(const Unit &unit, const Unit &reference)
+{
+    QStringList lines;
+    for (const UnitColumn &column : UnitColumns()) {
+        // The prerequisites as export and set write them, so that a line can be pasted.
+        const auto text = column.kind == ColumnKind::Prerequisites ? ExportText : ShownText;
+        const QString left = text(column, unit.file.record);
+        const QString right = text(column, reference.file.record);
+        if (left == right)
+            continue;
+        QString line = QStringLiteral("%1: %2 | %3").arg(column.caption, left, right);
+        if (column.kind == ColumnKind::Number) {
+            const RecordField &field = NumberBoxes[column.box].field;
+            line += QStringLiteral(" (%1)").arg(
+                DifferenceText(GetRecordField(unit.file.record, field),
+                               GetRecordField(reference.file.record, field)));
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// The units of two folders matched by file name: each differing field, the count of the other
+// bytes that differ, and the units that one folder alone has. A unit that cannot be read is
+// reported and makes the status 1.
+void diffFolders(const QString &folder, const QString &reference, CommandResult &result)
+{
+    QMap<QString, QString> ours, theirs;
+    for (const QString &path : UnitFilesIn(folder))
+        ours.insert(QFileInfo(path).fileName(), path);
+    for (const QString &path : UnitFilesIn(reference))
+        theirs.insert(QFileInfo(path).fileName(), path);
+    QStringList names = ours.keys();
+    for (const QString &name : theirs.keys()) {
+        if (!ours.contains(name))
+            names << name;
+    }
+    std::sort(names.begin(), names.end(), [](const QString &x, const QString &y) {
+        return NaturalOrder(x, y) < 0;
+    });
+    Problems problems;
+    QStringList lines;
+    for (const QString &name : names) {
+        if (!theirs.contains(name) || !ours.contains(name)) {
+            lines << QStringLiteral("%1: only in %2")
+                         .arg(name, QuotedPath(ours.contains(name) ? folder : reference));
+            continue;
+        }
+        try {
+            const Unit unit = LoadUnit(ours[name]);
+            const Unit other = LoadUnit(theirs[name]);
+            QStringList unitLines = fieldDifferences(unit, other);
+            if (const QString count = otherCountLine(unit, other); !count.isEmpty())
+                unitLines << count;
+            for (const QString &line : unitLines)
+                lines << name + QStringLiteral(": ") + line;
+        } catch (const RecordError &failure) {
+            problems.add(failure.message());
+        }
+    }
+    for (const QString &line : lines)
+        result.out += (line + QLatin1Char('\n')).toUtf8();
+    problems.throwIfAny(QStringLiteral("%1 could not be compared.")
+                            .arg(Counted(problems.count(), "unit", "units")));
+    result.status = lines.isEmpty() ? Done : Failed;
 }
 
 } // namespace
@@ -89,6 +194,10 @@ QStringList otherDifferences(const Unit &a, const Unit &b)
 CommandResult DiffCommand(const QString &first, const QString &second)
 {
     return RunCommand([&](CommandResult &result) {
+        if (QFileInfo(first).isDir() && QFileInfo(second).isDir()) {
+            diffFolders(first, second, result);
+            return;
+        }
         const Unit a = LoadUnit(first);
         const Unit b = LoadUnit(second);
         QStringList lines;

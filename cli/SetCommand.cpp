@@ -1,4 +1,5 @@
 #include "batch/BatchWrite.h"
+#include "batch/FieldChange.h"
 #include "batch/Problems.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
@@ -13,49 +14,13 @@
 
 namespace {
 
-struct Assignment
-{
-    const UnitColumn *column;
-    enum { Set, Add, Remove } how;
-    QString value;
-
-    void applyTo(UnitRecordBytes &record) const
-    {
-        if (how == Set)
-            StoreText(*column, value, record);
-        else
-            ChangePrerequisites(value, how == Add, record);
-    }
-};
-
-// FIELD=VALUE, Prerequisites+=NAMES or Prerequisites-=NAMES, or nullopt for anything else.
-std::optional<Assignment> parseAssignment(const QString &argument)
-{
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    if (equals <= 0)
-        return std::nullopt;
-    QString caption = argument.left(equals);
-    auto how = Assignment::Set;
-    if (caption.endsWith(QLatin1Char('+')) || caption.endsWith(QLatin1Char('-'))) {
-        const UnitColumn *plain = FindColumn(caption.left(caption.size() - 1));
-        if (plain && plain->kind == ColumnKind::Prerequisites) {
-            how = caption.endsWith(QLatin1Char('+')) ? Assignment::Add : Assignment::Remove;
-            caption.chop(1);
-        }
-    }
-    const UnitColumn *column = FindColumn(caption);
-    if (!column)
-        return std::nullopt;
-    return Assignment{column, how, argument.mid(equals + 1)};
-}
-
 // Splits set's arguments into files and assignments.
 void splitSetArguments(const QStringList &arguments,
                        QStringList &files,
-                       QList<Assignment> &assignments)
+                       QList<FieldChange> &assignments)
 {
     for (const QString &argument : arguments) {
-        if (const std::optional<Assignment> assignment = parseAssignment(argument))
+        if (const std::optional<FieldChange> assignment = ParseFieldChange(argument))
             assignments << *assignment;
         else if (argument.contains(QLatin1Char('=')) && !QFileInfo::exists(argument))
             throw RecordError(QStringLiteral("%1 names no field; the fields are %2.")
@@ -70,7 +35,7 @@ void splitSetArguments(const QStringList &arguments,
 
 // The file with the assignments made, or none when it is refused, each reason in problems.
 std::optional<Unit> assigned(const QString &path,
-                             const QList<Assignment> &assignments,
+                             const QList<FieldChange> &assignments,
                              Problems &problems,
                              SameFiles &sameFiles)
 {
@@ -82,7 +47,7 @@ std::optional<Unit> assigned(const QString &path,
         problems.add(failure.message());
         return std::nullopt;
     }
-    for (const Assignment &assignment : assignments) {
+    for (const FieldChange &assignment : assignments) {
         try {
             assignment.applyTo(unit->edited);
         } catch (const RecordError &error) {
@@ -106,7 +71,7 @@ CommandResult SetCommand(const QStringList &arguments)
 {
     return RunCommand([&](CommandResult &result) {
         QStringList files;
-        QList<Assignment> assignments;
+        QList<FieldChange> assignments;
         splitSetArguments(arguments, files, assignments);
 
         Problems problems;

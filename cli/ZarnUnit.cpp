@@ -101,10 +101,13 @@ const Command Commands[] = {
      [](const QCommandLineParser &, const QStringList &words) { return SetCommand(words); },
      "Change fields of every file named.",
      "Each FIELD is a caption, with the value as export writes it, for example Cost=300,\n"
-     "\"Movement Type=Wheeled\" or Icon=21. Prerequisites+=NAMES and Prerequisites-=NAMES\n"
-     "add and remove structures (\";\" between names). Every file is loaded and checked\n"
-     "first, each one refused is reported, and the files are then written all or nothing;\n"
-     "a file the assignments do not change is not written."},
+     "\"Movement Type=Wheeled\" or Icon=21. A number also takes FIELD+=N, FIELD-=N and\n"
+     "FIELD*=P% or FIELD*=F (Cost*=110% or Cost*=1.1), rounded to the nearest whole number,\n"
+     "half away from zero; a result out of the field's range is refused, never clamped.\n"
+     "Prerequisites+=NAMES and Prerequisites-=NAMES add and remove structures (\";\"\n"
+     "between names). Every file is loaded and checked first, each one refused is\n"
+     "reported, and the files are then written all or nothing; a file the assignments do\n"
+     "not change is not written."},
     {"diff",
      "A B",
      {},
@@ -113,10 +116,16 @@ const Command Commands[] = {
      [](const QCommandLineParser &, const QStringList &words) {
          return DiffCommand(words[0], words[1]);
      },
-     "Print the fields in which two files differ, then the other bytes that do.",
-     "The other bytes are those no field shows: the opaque bytes, byte 28, bits 3 to 7 of\n"
-     "byte 29 and everything after the record, each run with its offsets and both files'\n"
-     "values in hex. Exits 0 when the files are the same, 1 when they differ."},
+     "Print the fields in which two files differ, or two folders' units.",
+     "A and B are two files, or two folders: the game's as shipped is then often B.\n"
+     "For two files: each differing field with both values, then each run of the other\n"
+     "bytes (those no field shows: the opaque bytes, byte 28, bits 3 to 7 of byte 29 and\n"
+     "everything after the record) with its offsets and both files' values in hex, and\n"
+     "how many of them differ. For two folders: their units matched by file name, each\n"
+     "differing field on a line of its own after the file's name, with both values and,\n"
+     "for a number, the difference (\"Cost: 330 | 300 (+30, +10 %)\"), the count of other\n"
+     "bytes that differ, and each unit that only one folder has. Exits 0 when nothing\n"
+     "differs, 1 when anything does."},
     {"help", "[COMMAND]", {}, 0, 1, help, "Print this help, or a command's.", ""},
 };
 

@@ -136,7 +136,7 @@ bool TableWindow::showFolder(const QString &folder)
 {
     if (!maybeWriteChanges())
         return false;
-    showUnits(UnitTableModel::UnitFilesIn(folder), QDir::toNativeSeparators(folder), folder);
+    showUnits(UnitFilesIn(folder), QDir::toNativeSeparators(folder), folder);
     return true;
 }
 

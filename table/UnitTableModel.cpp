@@ -23,18 +23,6 @@ const UnitColumn &fieldOf(int column)
     return UnitColumns()[column - 1];
 }
 
-// A run of digits at i, as a number without its leading zeros, and where it ends.
-QStringView digitsAt(const QString &text, qsizetype i, qsizetype &end)
-{
-    end = i;
-    while (end < text.size() && text[end].isDigit())
-        ++end;
-    qsizetype first = i;
-    while (first + 1 < end && text[first] == QLatin1Char('0'))
-        ++first;
-    return QStringView(text).sliced(first, end - first);
-}
-
 QString counted(qsizetype n, const char *one, const char *many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
@@ -42,60 +30,9 @@ QString counted(qsizetype n, const char *one, const char *many)
 
 } // namespace
 
-int NaturalOrder(const QString &a, const QString &b)
-{
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype endA = 0, endB = 0;
-            const QStringView x = digitsAt(a, i, endA), y = digitsAt(b, j, endB);
-            if (x.size() != y.size())
-                return x.size() < y.size() ? -1 : 1;
-            if (const int order = x.compare(y); order != 0)
-                return order;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const QChar x = a[i].toCaseFolded(), y = b[j].toCaseFolded();
-        if (x != y)
-            return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size() || j < b.size())
-        return i < a.size() ? 1 : -1;
-    return QString::compare(a, b); // equal but for case or leading zeros: still one order
-}
-
 UnitTableModel::UnitTableModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
-}
-
-QStringList UnitTableModel::UnitFilesIn(const QString &folder)
-{
-    const QDir dir(folder);
-    // Matched here rather than by QDir's filter, whose case rule differs from platform to
-    // platform: game folders from Windows hold TRIKE.WSA. A folder, a FIFO or a dangling link
-    // that ends in .wsa is listed too, and shows why it cannot be read.
-    QStringList names
-        = dir.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-    names.erase(std::remove_if(names.begin(),
-                               names.end(),
-                               [](const QString &name) {
-                                   return !name.endsWith(QLatin1String(".wsa"),
-                                                         Qt::CaseInsensitive);
-                               }),
-                names.end());
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return NaturalOrder(a, b) < 0;
-    });
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString &name : names)
-        paths << dir.filePath(name);
-    return paths;
 }
 
 UnitTableModel::Row UnitTableModel::loaded(const QString &path)

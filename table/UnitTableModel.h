@@ -14,10 +14,6 @@
 #include <optional>
 #include <vector>
 
-// The order a file manager gives names: runs of digits by their number (trike2 before trike10),
-// the rest without regard to case. Negative, zero or positive, as QString::compare.
-int NaturalOrder(const QString &a, const QString &b);
-
 class UnitTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,10 +25,6 @@ public:
     static constexpr int PictureRole = Qt::UserRole + 1;
 
     explicit UnitTableModel(QObject *parent = nullptr);
-
-    // The unit files of a folder: every *.wsa, in any case, not in subfolders, sorted by name
-    // as a file manager sorts (trike2 before trike10).
-    static QStringList UnitFilesIn(const QString &folder);
 
     // Shows these files, in this order, in place of what was shown.
     void open(const QStringList &files);

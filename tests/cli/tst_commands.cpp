@@ -136,7 +136,8 @@ void TestCommands::commandsReturnWhatTheySay_data()
                           << QByteArray("Attack: 0 | 25\n"
                                         "byte 40 (0x28): 00 | 7f\n"
                                         "tail: 4 bytes | 8 bytes\n"
-                                        "bytes 96-99 (0x60-0x63): (none) | 6d 6f 72 65\n")
+                                        "bytes 96-99 (0x60-0x63): (none) | 6d 6f 72 65\n"
+                                        "5 other bytes differ: 1 in the record, 4 in the tail.\n")
                           << none;
     QTest::newRow("diff of a file with itself")
         << QStringList{"diff", "a.wsa", "a.wsa"} << 0 << QByteArray() << none;

@@ -92,9 +92,11 @@ private slots:
     void setChangesTheNamedFields();
     void setWritesNothingWhenOneFileFails();
     void setWritesEveryFileItChanges();
+    void setRefusesEveryResultOutOfRange();
     void theSameFileUnderTwoNamesIsRefused_data();
     void theSameFileUnderTwoNamesIsRefused();
     void diffNamesFieldsAndOtherBytes();
+    void diffComparesTwoFoldersUnitByUnit();
 
 private:
     Result run(const QStringList &arguments);
@@ -657,6 +659,11 @@ void TestZarnUnit::setChangesTheNamedFields_data()
     QTest::newRow("movement and command")
         << QStringList{"Movement Type=Tracked", "Default AI command=Guard"} << withWord(f, 62, 1);
     QTest::newRow("icon 21") << QStringList{"Icon=21"} << f;
+    QTest::newRow("add to Cost") << QStringList{"Cost+=50"} << withWord(f, 22, 18041);
+    QTest::newRow("subtract from Cost") << QStringList{"Cost-=10"} << withWord(f, 22, 17981);
+    // 17991 × 110 % is 19790.1; then 19790 + 5 % more is 20779.5, which rounds up.
+    QTest::newRow("multiply Cost")
+        << QStringList{"Cost*=110%", "Cost*=1.05"} << withWord(f, 22, 20780);
     QTest::newRow("icon 22") << QStringList{"Icon=22"} << withWord(f, 20, 85);
     QTest::newRow("add and remove prerequisites")
         << QStringList{"Prerequisites+=Palace;Wall", "Prerequisites-=Concrete"} << [&] {
@@ -722,6 +729,29 @@ void TestZarnUnit::setWritesEveryFileItChanges()
     QCOMPARE(result.status, 0);
     for (const QString &file : files)
         QCOMPARE(readFile(dir->filePath(file)), withWord(fixture(), 22, 300));
+}
+
+void TestZarnUnit::setRefusesEveryResultOutOfRange()
+{
+    const QStringList files{unit("a.wsa", withWord(fixture(), 22, 65535)),
+                            unit("b.wsa", withWord(fixture(), 22, 95)),
+                            unit("c.wsa", withWord(fixture(), 22, 60000))};
+    Result result = run(QStringList{"set"} + files + QStringList{"Cost*=110%"});
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.err,
+             QStringLiteral("zarn-unit: a.wsa: \"Cost\" cannot become 72089 (65535 × 110%); it "
+                            "takes a whole number from 0 to 65535.\n"
+                            "zarn-unit: c.wsa: \"Cost\" cannot become 66000 (60000 × 110%); it "
+                            "takes a whole number from 0 to 65535.\n"
+                            "zarn-unit: 2 of 3 files refused; no file was written.\n"));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(readFile(dir->filePath("b.wsa")), withWord(fixture(), 22, 95));
+
+    // The table's rounding: 95 × 110 % is 104.5, which is 105.
+    result = run({"set", "b.wsa", "Cost*=110%"});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, QStringLiteral("b.wsa: Cost: 95 -> 105\n"));
+    QCOMPARE(readFile(dir->filePath("b.wsa")), withWord(fixture(), 22, 105));
 }
 
 void TestZarnUnit::theSameFileUnderTwoNamesIsRefused_data()
@@ -791,7 +821,8 @@ void TestZarnUnit::diffNamesFieldsAndOtherBytes()
                             "byte 28 (0x1c): 4c | 00\n"
                             "byte 29 (0x1d), bits 3-7: f8 | 78\n"
                             "tail: 4 bytes | 8 bytes\n"
-                            "bytes 96-99 (0x60-0x63): (none) | 4d 4f 52 45\n"));
+                            "bytes 96-99 (0x60-0x63): (none) | 4d 4f 52 45\n"
+                            "7 other bytes differ: 3 in the record, 4 in the tail.\n"));
 
     // Runs of neighbouring bytes, within the opaque ranges and in a tail of the same length.
     QByteArray c = fixture();
@@ -803,7 +834,44 @@ void TestZarnUnit::diffNamesFieldsAndOtherBytes()
              QStringLiteral("bytes 0-2 (0x00-0x02): 30 31 32 | 01 02 03\n"
                             "byte 15 (0x0f): 3f | 00\n"
                             "bytes 90-91 (0x5a-0x5b): 8a 8b | 00 00\n"
-                            "bytes 93-94 (0x5d-0x5e): 41 49 | 61 69\n"));
+                            "bytes 93-94 (0x5d-0x5e): 41 49 | 61 69\n"
+                            "8 other bytes differ: 6 in the record, 2 in the tail.\n"));
+}
+
+void TestZarnUnit::diffComparesTwoFoldersUnitByUnit()
+{
+    QVERIFY(QDir(dir->path()).mkpath("mod"));
+    QVERIFY(QDir(dir->path()).mkpath("game"));
+    unit("game/trike.wsa", withWord(fixture(), 22, 250));
+    unit("mod/trike.wsa", withWord(withWord(fixture(), 22, 300), 62, 1) + "!");
+    unit("game/tank10.wsa");
+    unit("mod/tank10.wsa");
+    unit("game/tank2.wsa");
+    unit("mod/quad.wsa");
+    Result result = run({"diff", "mod", "game"});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.out,
+             QStringLiteral("quad.wsa: only in \"mod\"\n"
+                            "tank2.wsa: only in \"game\"\n"
+                            "trike.wsa: Cost: 300 | 250 (+50, +20 %)\n"
+                            "trike.wsa: Movement Type: Tracked | Wheeled\n"
+                            "trike.wsa: 1 other byte differs: 0 in the record, 1 in the tail.\n"));
+
+    QVERIFY(QFile::remove(dir->filePath("mod/quad.wsa")));
+    QVERIFY(QFile::remove(dir->filePath("game/tank2.wsa")));
+    unit("mod/trike.wsa", withWord(fixture(), 22, 250));
+    result = run({"diff", "mod", "game"});
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+
+    // A unit that cannot be read is said, and nothing is left out quietly.
+    unit("mod/tank10.wsa", "short");
+    result = run({"diff", "mod", "game"});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("tank10.wsa"), qPrintable(result.err));
+    QVERIFY2(result.err.endsWith("zarn-unit: 1 unit could not be compared.\n"),
+             qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TestZarnUnit)

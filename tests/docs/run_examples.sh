@@ -8,7 +8,8 @@
 # are what it prints (standard output and error together); "(exit status N)" among them is its
 # status, 0 when none is given. Commands of one block share the folder, in order.
 # Man page: each line of the EXAMPLES section's displays is run with zarn-unit on the PATH, in
-# a folder holding units/ with two copies of the sample, and must exit 0.
+# a folder holding units/ with two copies of the sample and original/ with a third, and must
+# exit 0; a diff, which says "different" with 1, must exit 0 or 1 and print what differs.
 set -u
 source_dir=$(realpath "$1") editor=$(realpath "$2") zarn_unit=$(realpath "$3") table=$(realpath "$4")
 failures=0 checked=0
@@ -82,9 +83,10 @@ run_readme() {
 
 run_man_page() {
     local dir="$scratch/man" line in_display=false in_examples=false
-    mkdir -p "$dir/units" "$dir/bin"
+    mkdir -p "$dir/units" "$dir/original" "$dir/bin"
     cp "$source_dir/examples/sample.wsa" "$dir/units/trike.wsa"
     cp "$source_dir/examples/sample.wsa" "$dir/units/quad.wsa"
+    cp "$source_dir/examples/sample.wsa" "$dir/original/trike.wsa"
     ln -s "$zarn_unit" "$dir/bin/zarn-unit"
     while IFS= read -r line; do
         case $line in
@@ -103,6 +105,9 @@ run_man_page() {
         output=$(cd "$dir" && PATH="$dir/bin:$PATH" bash -c "$line" 2>&1)
         code=$?
         checked=$((checked + 1))
+        case $line in
+        'zarn-unit diff '*) [ "$code" -eq 1 ] && [ -n "$output" ] && code=0 ;;
+        esac
         if [ "$code" -ne 0 ]; then
             failures=$((failures + 1))
             printf 'FAIL: zarn-unit.1 EXAMPLES: %s: exit status %s\n%s\n' "$line" "$code" "$output"

@@ -103,7 +103,7 @@ void TestUnitTableModel::aFolderShowsItsUnitsAsAFileManagerSortsThem()
     writeFile(dir->filePath("sub/inner.wsa"), sample());
 
     QStringList names;
-    for (const QString &path : UnitTableModel::UnitFilesIn(dir->path()))
+    for (const QString &path : UnitFilesIn(dir->path()))
         names << QFileInfo(path).fileName();
     QCOMPARE(names, QStringList({"quad.Wsa", "TRIKE.WSA", "trike2.wsa", "trike10.wsa"}));
 }
@@ -260,7 +260,7 @@ void TestUnitTableModel::anUnreadableFileIsGreyedSaysWhyAndIsNeverWritten()
     QVERIFY(QDir(dir->path()).mkdir("folder.wsa"));
     QCOMPARE(::mkfifo(QFile::encodeName(dir->filePath("pipe.wsa")).constData(), 0644), 0);
     writeFile(dir->filePath("trike.wsa"), sample());
-    model->open(UnitTableModel::UnitFilesIn(dir->path()));
+    model->open(UnitFilesIn(dir->path()));
     QCOMPARE(model->rowCount(), 4);
 
     const QStringList reasons{"Is a folder, not a unit file",

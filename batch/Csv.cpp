@@ -197,3 +197,47 @@ QByteArray CsvLine(const QStringList &cells, char separator)
     }
     return line + "\r\n";
 }
+
+QList<QStringList> ReadPastedCells(const QString &text)
+{
+    QList<QStringList> records;
+    const qsizetype n = text.size();
+    const auto endsLine = [&](qsizetype i) {
+        return text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r');
+    };
+    qsizetype at = 0;
+    while (at < n) {
+        QStringList cells;
+        for (;;) {
+            QString cell;
+            if (at < n && text[at] == QLatin1Char('"')) {
+                for (++at; at < n; ++at) {
+                    if (text[at] == QLatin1Char('"')) {
+                        if (at + 1 < n && text[at + 1] == QLatin1Char('"')) {
+                            cell += QLatin1Char('"');
+                            ++at;
+                            continue;
+                        }
+                        ++at;
+                        break;
+                    }
+                    cell += text[at];
+                }
+            }
+            while (at < n && text[at] != QLatin1Char('\t') && !endsLine(at))
+                cell += text[at++];
+            cells << cell;
+            if (at < n && text[at] == QLatin1Char('\t')) {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        records << cells;
+        if (at < n)
+            at += text[at] == QLatin1Char('\r') && at + 1 < n && text[at + 1] == QLatin1Char('\n')
+                      ? 2
+                      : 1;
+    }
+    return records;
+}

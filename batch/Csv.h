@@ -45,3 +45,11 @@ QList<CsvRecord> ReadCsv(const QByteArray &bytes, char separator = ',');
 
 // One record as a line of CSV, ended by CRLF, quoting only the cells that need it.
 QByteArray CsvLine(const QStringList &cells, char separator = ',');
+
+// Cells as a spreadsheet puts them on the clipboard: tab-separated, records ended by CRLF, LF
+// or CR, a cell quoted with double quotes where it holds a tab, a quote or a line break. One
+// line break at the end ends the last record; an empty line inside is a record of one empty
+// cell, so that a pasted column keeps its empty cells in place. A quote is read leniently, as
+// spreadsheets do: one inside an unquoted cell is a character, and what follows a closing quote
+// up to the tab belongs to the cell. An empty text is no record.
+QList<QStringList> ReadPastedCells(const QString &text);

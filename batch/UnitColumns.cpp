@@ -303,3 +303,17 @@ QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &
     }
     return changes;
 }
+
+UnitRecordBytes
+Rebased(const UnitRecordBytes &edited, const UnitRecordBytes &was, const UnitRecordBytes &now)
+{
+    if (was == now)
+        return edited;
+    UnitRecordBytes record = now;
+    for (const UnitColumn &column : UnitColumns()) {
+        const QString text = ExportText(column, edited);
+        if (text != ExportText(column, was))
+            StoreText(column, text, record); // what export writes, the field takes back
+    }
+    return record;
+}

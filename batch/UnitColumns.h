@@ -68,3 +68,9 @@ QStringList Captions();
 
 // The fields that differ between two records, each as "caption: before -> after".
 QStringList ChangedFields(const UnitRecordBytes &before, const UnitRecordBytes &after);
+
+// The fields in which edited differs from was, made on now: a unit's edits carried over to the
+// bytes its file holds after another program changed it, or a step of a history made again on a
+// record that changed since. When was and now are the same, edited itself.
+UnitRecordBytes
+Rebased(const UnitRecordBytes &edited, const UnitRecordBytes &was, const UnitRecordBytes &now);

@@ -7,6 +7,7 @@
 #include "ui/IconPictures.h"
 #include "ui/Unit2.h"
 
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +21,14 @@ namespace {
 
 const char IndexProperty[] = "zarnCell";
 
+// The cell in the table's own model, however the view sorts and filters it.
+QModelIndex unitCell(const QModelIndex &index)
+{
+    if (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+        return proxy->mapToSource(index);
+    return index;
+}
+
 // Shows in the editor whether the cell would take its text.
 void judge(QLineEdit *editor, const QString &refusal)
 {
@@ -30,6 +39,17 @@ void judge(QLineEdit *editor, const QString &refusal)
     editor->setPalette(palette);
     editor->setToolTip(refusal);
     editor->setAccessibleDescription(refusal);
+}
+
+// The checked structures, as export writes them.
+QString checkedNames(const QListWidget *checks)
+{
+    QStringList held;
+    for (int k = 0; k < checks->count(); ++k) {
+        if (checks->item(k)->checkState() == Qt::Checked)
+            held << checks->item(k)->text();
+    }
+    return held.join(QLatin1Char(';'));
 }
 
 } // namespace
@@ -103,9 +123,10 @@ QWidget *CellDelegate::createEditor(QWidget *parent,
             line->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[0-9]*")), line));
         }
-        line->setProperty(IndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
-        connect(line, &QLineEdit::textChanged, line, [this, line, index](const QString &text) {
-            judge(line, units.refusalOf(index, text));
+        const QPersistentModelIndex cell(unitCell(index));
+        line->setProperty(IndexProperty, QVariant::fromValue(cell));
+        connect(line, &QLineEdit::textChanged, line, [this, line, cell](const QString &text) {
+            judge(line, units.refusalOf(cell, text));
         });
         editor = line;
         break;
@@ -170,12 +191,7 @@ void CellDelegate::setModelData(QWidget *editor,
     } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
         text = list->currentData().toString();
     } else if (auto *checks = qobject_cast<QListWidget *>(editor)) {
-        QStringList held;
-        for (int k = 0; k < checks->count(); ++k) {
-            if (checks->item(k)->checkState() == Qt::Checked)
-                held << checks->item(k)->text();
-        }
-        text = held.join(QLatin1Char(';'));
+        text = checkedNames(checks);
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         text = line->text();
     }
@@ -216,6 +232,26 @@ bool CellDelegate::eventFilter(QObject *object, QEvent *event)
             return false;
         if (event->type() == QEvent::FocusOut && picker->property("picked").isValid())
             return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // Ctrl+Return gives the value to every selected cell, as Set… does.
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+        if (enter && (press->modifiers() & Qt::ControlModifier)) {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (auto *line = qobject_cast<QLineEdit *>(object)) {
+                emit valueForSelection(widget, line->text());
+                return true;
+            }
+            if (auto *list = qobject_cast<QComboBox *>(object)) {
+                emit valueForSelection(widget, list->currentData().toString());
+                return true;
+            }
+            if (auto *checks = qobject_cast<QListWidget *>(object)) {
+                emit valueForSelection(widget, checkedNames(checks));
+                return true;
+            }
+        }
     }
     auto *editor = qobject_cast<QLineEdit *>(object);
     if (editor && event->type() == QEvent::KeyPress) {

@@ -10,7 +10,7 @@ class UnitTableModel;
 // its field would refuse turns the editor red with the refusal's sentence, as its tooltip and
 // for a screen reader, and Return then keeps the editor open. A list or the movement type drops
 // down its entries; the prerequisites are a check list of the 19 names; the icon takes a
-// picture's number.
+// picture's number. Ctrl+Return offers the editor's value to every selected cell.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ public:
     void setModelData(QWidget *editor,
                       QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+
+signals:
+    // Ctrl+Return in an editor: its value, as export writes it, for every selected cell.
+    void valueForSelection(QWidget *editor, const QString &value);
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;

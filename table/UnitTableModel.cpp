@@ -1,6 +1,7 @@
 #include "table/UnitTableModel.h"
 
 #include "batch/BatchWrite.h"
+#include "batch/Csv.h"
 #include "batch/UnitColumns.h"
 #include "record/IconCode.h"
 #include "record/QuotedText.h"
@@ -13,10 +14,40 @@
 #include <QHash>
 #include <QPalette>
 #include <QSet>
+#include <QUndoCommand>
 
 #include <algorithm>
+#include <map>
+
+// One step of the table's history: the records of some rows before and after it.
+class RecordsCommand : public QUndoCommand
+{
+public:
+    RecordsCommand(UnitTableModel &model,
+                   const QString &text,
+                   std::vector<UnitTableModel::Step> steps)
+        : QUndoCommand(text)
+        , model(model)
+        , steps(std::move(steps))
+    {
+    }
+
+    void undo() override { model.putRecords(steps, false); }
+    void redo() override { model.putRecords(steps, true); }
+
+private:
+    UnitTableModel &model;
+    std::vector<UnitTableModel::Step> steps;
+};
 
 namespace {
+
+// The tint of a cell that differs from its reference: amber, apart from the selection's and
+// the changed cells' blue, and light enough for the text on it.
+QColor referenceTint()
+{
+    return QColor(255, 170, 0, 96);
+}
 
 const UnitColumn &fieldOf(int column)
 {
@@ -49,6 +80,8 @@ UnitTableModel::Row UnitTableModel::loaded(const QString &path)
 void UnitTableModel::open(const QStringList &files)
 {
     beginResetModel();
+    undo.clear();
+    rowIndex.clear();
     shownFolder.clear();
     rows.clear();
     rows.reserve(std::size_t(files.size()));
@@ -153,6 +186,7 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
         });
         const int at = int(place - rows.begin());
         beginInsertRows(QModelIndex(), at, at);
+        rowIndex.clear();
         Row row = loaded(path);
         row.diskNote = QStringLiteral("New on disk at ") + now;
         rows.insert(rows.begin() + at, std::move(row));
@@ -216,19 +250,67 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         }
         return QStringLiteral("%1 of %2: %3").arg(caption, row.name, shown());
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole:
+    case Qt::AccessibleDescriptionRole: {
         if (!row.unit)
             return row.problem;
-        if (!isChanged)
-            return {};
+        const UnitRecordBytes *theirs = referenceOf(row);
         if (column == FileColumn) {
-            qsizetype cells = 0;
-            for (int c = 1; c < columnCount(); ++c)
-                cells += changed(row, c) ? 1 : 0;
-            return QStringLiteral("Changed: %1 not written.").arg(counted(cells, "cell", "cells"));
+            QStringList said;
+            if (isChanged) {
+                qsizetype cells = 0;
+                for (int c = 1; c < columnCount(); ++c)
+                    cells += changed(row, c) ? 1 : 0;
+                said << QStringLiteral("Changed: %1 not written.")
+                            .arg(counted(cells, "cell", "cells"));
+            }
+            if (!reference.folder.isEmpty() && !theirs)
+                said << QStringLiteral("No reference: the reference folder has no %1.")
+                            .arg(QuotedPath(row.name));
+            return said.isEmpty() ? QVariant() : said.join(QLatin1Char(' '));
         }
-        return QStringLiteral("Changed; the file holds %1.")
-            .arg(ShownText(fieldOf(column), row.unit->file.record));
+        const UnitColumn &field = fieldOf(column);
+        QString said;
+        if (isChanged)
+            said = QStringLiteral("Changed; the file holds %1")
+                       .arg(ShownText(field, row.unit->file.record));
+        if (differs(row, column)) {
+            QString compared = QStringLiteral("reference ") + ShownText(field, *theirs);
+            if (field.kind == ColumnKind::Number) {
+                const RecordField &word = NumberBoxes[field.box].field;
+                compared += QStringLiteral("; ")
+                            + DifferenceText(GetRecordField(row.unit->edited, word),
+                                             GetRecordField(*theirs, word));
+            }
+            said += (said.isEmpty() ? QString() : QStringLiteral("; ")) + compared;
+        } else if (isChanged) {
+            said += QLatin1Char('.');
+        }
+        return said.isEmpty() ? QVariant() : said;
+    }
+    case SortRole: {
+        if (column == FileColumn)
+            return row.name;
+        if (!row.unit)
+            return {};
+        const UnitColumn &field = fieldOf(column);
+        const UnitRecordBytes &record = row.unit->edited;
+        switch (field.kind) {
+        case ColumnKind::Number:
+            return qint64(GetRecordField(record, NumberBoxes[field.box].field));
+        case ColumnKind::List:
+        case ColumnKind::Movement: {
+            // In list order; a value no entry names after every entry, by its number.
+            const std::uint16_t word = GetRecordWord(record, field.list->field.offset);
+            const std::optional<std::size_t> entry = field.list->EntryForWord(word);
+            return entry ? qint64(*entry) : qint64(field.list->count) + word;
+        }
+        case ColumnKind::Prerequisites:
+            return ExportText(field, record);
+        case ColumnKind::Icon:
+            return qint64(GetRecordWord(record, Field::IconCode.offset));
+        }
+        return {};
+    }
     case Qt::FontRole:
         if (isChanged) {
             QFont bold;
@@ -237,6 +319,8 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::BackgroundRole:
+        if (differs(row, column))
+            return referenceTint();
         if (isChanged) {
             QColor tint = QGuiApplication::palette().color(QPalette::Highlight);
             tint.setAlpha(48);
@@ -298,10 +382,243 @@ bool UnitTableModel::setData(const QModelIndex &index, const QVariant &value, in
     refusal.clear();
     if (record == unit.edited)
         return true;
-    unit.edited = record;
-    // The cell, and the file name's mark.
-    emit dataChanged(this->index(index.row(), FileColumn), index);
+    const Row &row = rows[std::size_t(index.row())];
+    const UnitColumn &field = fieldOf(index.column());
+    undo.push(new RecordsCommand(
+        *this,
+        QStringLiteral("Set %1 of %2 to %3").arg(field.caption, row.name, ShownText(field, record)),
+        {{row.path, unit.edited, record}}));
     return true;
+}
+
+int UnitTableModel::rowOf(const QString &path) const
+{
+    if (rowIndex.isEmpty()) {
+        rowIndex.reserve(qsizetype(rows.size()));
+        for (std::size_t at = 0; at < rows.size(); ++at)
+            rowIndex.insert(rows[at].path, int(at));
+    }
+    return rowIndex.value(path, -1);
+}
+
+void UnitTableModel::putRecords(const std::vector<Step> &steps, bool forward)
+{
+    int first = rowCount(), last = -1;
+    for (const Step &step : steps) {
+        const int at = rowOf(step.path);
+        if (at < 0 || !rows[std::size_t(at)].unit)
+            continue;
+        Unit &unit = *rows[std::size_t(at)].unit;
+        unit.edited = forward ? Rebased(step.after, step.before, unit.edited)
+                              : Rebased(step.before, step.after, unit.edited);
+        first = std::min(first, at);
+        last = std::max(last, at);
+    }
+    if (last >= 0)
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+}
+
+UnitTableModel::Plan UnitTableModel::plan(const QList<CellChange> &changes) const
+{
+    Plan result;
+    std::map<int, UnitRecordBytes> working;
+    for (const CellChange &change : changes) {
+        if (!(flags(index(change.row, change.column)) & Qt::ItemIsEditable)) {
+            ++result.skipped;
+            continue;
+        }
+        const auto [place, isNew]
+            = working.try_emplace(change.row, rows[std::size_t(change.row)].unit->edited);
+        UnitRecordBytes &record = place->second;
+        const UnitColumn &field = fieldOf(change.column);
+        UnitRecordBytes trial = record;
+        try {
+            FieldChange{&field, change.how, change.value}.applyTo(trial);
+        } catch (const RecordError &error) {
+            result.refusals.append({change.row, change.column, error.message()});
+            continue;
+        }
+        const QString before = ShownText(field, record), after = ShownText(field, trial);
+        record = trial;
+        if (before != after)
+            result.cells.append({change.row, change.column, before, after});
+    }
+    for (const auto &[row, record] : working) {
+        if (record != rows[std::size_t(row)].unit->edited)
+            result.records.emplace_back(row, record);
+    }
+    return result;
+}
+
+bool UnitTableModel::apply(const Plan &plan, const QString &text)
+{
+    if (!plan.refusals.isEmpty())
+        return false;
+    if (plan.records.empty())
+        return true;
+    std::vector<Step> steps;
+    steps.reserve(plan.records.size());
+    for (const auto &[row, record] : plan.records) {
+        const Row &shown = rows[std::size_t(row)];
+        steps.push_back({shown.path, shown.unit->edited, record});
+    }
+    undo.push(new RecordsCommand(*this, text, std::move(steps)));
+    return true;
+}
+
+QByteArray
+UnitTableModel::tabText(const QList<int> &rowList, const QList<int> &columns, bool captions) const
+{
+    QByteArray text;
+    if (captions) {
+        QStringList names;
+        for (const int column : columns)
+            names << (column == FileColumn ? QStringLiteral("file") : fieldOf(column).caption);
+        text += CsvLine(names, '\t');
+    }
+    for (const int r : rowList) {
+        const Row &row = rows[std::size_t(r)];
+        QStringList cells;
+        for (const int column : columns) {
+            if (column == FileColumn)
+                cells << row.path;
+            else
+                cells << (row.unit ? ExportText(fieldOf(column), row.unit->edited) : QString());
+        }
+        text += CsvLine(cells, '\t');
+    }
+    return text;
+}
+
+void UnitTableModel::compareWith(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || !QDir(folder).isReadable())
+        throw RecordError(
+            QStringLiteral("Cannot compare with %1: %2.")
+                .arg(QuotedPath(folder),
+                     QLatin1String(info.exists() ? "it is not a folder that can be read"
+                                                 : "there is no such folder")));
+    Reference loadedReference{folder, {}, {}, {}};
+    for (const QString &path : UnitFilesIn(folder)) {
+        try {
+            // Read once, as the bytes of its record alone: nothing here can write it.
+            const UnitRecordBytes record = LoadUnit(path).file.record;
+            const QString name = QFileInfo(path).fileName();
+            loadedReference.byName.insert(name, record);
+            loadedReference.byFoldedName.insert(name.toCaseFolded(), record);
+        } catch (const RecordError &error) {
+            loadedReference.problems << error.message();
+        }
+    }
+    reference = std::move(loadedReference);
+    if (!rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit referenceChanged();
+}
+
+void UnitTableModel::stopComparing()
+{
+    reference = Reference();
+    if (!rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit referenceChanged();
+}
+
+const UnitRecordBytes *UnitTableModel::referenceOf(const Row &row) const
+{
+    if (reference.folder.isEmpty())
+        return nullptr;
+    auto found = reference.byName.constFind(row.name);
+    if (found == reference.byName.constEnd()) {
+        found = reference.byFoldedName.constFind(row.name.toCaseFolded());
+        if (found == reference.byFoldedName.constEnd())
+            return nullptr;
+    }
+    return &*found;
+}
+
+bool UnitTableModel::differs(const Row &row, int column) const
+{
+    if (column == FileColumn || !row.unit)
+        return false;
+    const UnitRecordBytes *theirs = referenceOf(row);
+    const UnitColumn &field = fieldOf(column);
+    return theirs && ExportText(field, row.unit->edited) != ExportText(field, *theirs);
+}
+
+qsizetype UnitTableModel::unitsWithReference() const
+{
+    return std::count_if(
+        rows.begin(), rows.end(), [this](const Row &row) { return row.unit && referenceOf(row); });
+}
+
+bool UnitTableModel::hasReference(int row) const
+{
+    const Row &shown = rows.at(std::size_t(row));
+    return shown.unit && referenceOf(shown);
+}
+
+bool UnitTableModel::equalsReference(int row) const
+{
+    if (!hasReference(row))
+        return false;
+    for (int c = 1; c < columnCount(); ++c) {
+        if (differs(rows[std::size_t(row)], c))
+            return false;
+    }
+    return true;
+}
+
+void UnitTableModel::reread(int at)
+{
+    Row &row = rows[std::size_t(at)];
+    Row again = loaded(row.path);
+    if (!again.unit)
+        return; // unreadable now: the edits stay, and a write says why it cannot
+    again.unit->edited = Rebased(row.unit->edited, row.unit->file.record, again.unit->file.record);
+    again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + ClockTime();
+    row = std::move(again);
+    emit dataChanged(index(at, 0), index(at, columnCount() - 1));
+}
+
+UnitTableModel::Plan
+UnitTableModel::planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype *unmatched)
+{
+    if (to == ResetTo::File) {
+        QSet<int> looked;
+        for (const QModelIndex &cell : cells) {
+            const Row &row = rows[std::size_t(cell.row())];
+            if (looked.contains(cell.row()) || !row.unit || row.removed || !row.unit->changed())
+                continue;
+            looked.insert(cell.row());
+            UnitFileState seen = row.unit->file.onDisk;
+            if (CompareWithDisk(row.path, seen, row.unit->file.tail) == DiskState::Changed)
+                reread(cell.row());
+        }
+    }
+    QList<CellChange> changes;
+    QSet<int> without;
+    for (const QModelIndex &cell : cells) {
+        const Row &row = rows[std::size_t(cell.row())];
+        if (cell.column() == FileColumn || !row.unit) {
+            changes.append({cell.row(), cell.column(), FieldChange::Set, QString()});
+            continue; // counted as skipped
+        }
+        const UnitRecordBytes *source
+            = to == ResetTo::Reference ? referenceOf(row) : &row.unit->file.record;
+        if (!source) {
+            without.insert(cell.row());
+            continue;
+        }
+        changes.append({cell.row(),
+                        cell.column(),
+                        FieldChange::Set,
+                        ExportText(fieldOf(cell.column()), *source)});
+    }
+    if (unmatched)
+        *unmatched = without.size();
+    return plan(changes);
 }
 
 QString UnitTableModel::refusalOf(const QModelIndex &index, const QString &text) const
@@ -322,9 +639,21 @@ const QString &UnitTableModel::path(int row) const
     return rows.at(std::size_t(row)).path;
 }
 
+std::optional<UnitRecordBytes> UnitTableModel::record(int row) const
+{
+    const Row &shown = rows.at(std::size_t(row));
+    return shown.unit ? std::optional(shown.unit->edited) : std::nullopt;
+}
+
 bool UnitTableModel::readable(int row) const
 {
     return rows.at(std::size_t(row)).unit.has_value();
+}
+
+bool UnitTableModel::rowChanged(int row) const
+{
+    const Row &shown = rows.at(std::size_t(row));
+    return shown.unit && !shown.removed && shown.unit->changed();
 }
 
 qsizetype UnitTableModel::changedCells() const
@@ -386,6 +715,7 @@ void UnitTableModel::write(DiskChange onChange)
         unmark(); // those written are written
         throw;
     }
+    undo.setClean();
     forgetNotes();
     unmark();
 }

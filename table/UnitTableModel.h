@@ -5,14 +5,19 @@
 // show what zarn-unit show prints and take what zarn-unit export writes, with the rules of
 // batch/UnitColumns; each unit is kept as its bytes and its cells are made when asked for.
 
+#include "batch/FieldChange.h"
 #include "batch/Unit.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <optional>
 #include <vector>
+
+class RecordsCommand;
 
 class UnitTableModel : public QAbstractTableModel
 {
@@ -23,6 +28,9 @@ public:
     static constexpr int FileColumn = 0;
     // The role that gives the icon cell's picture, 1 to 48, or 0 when its code names none.
     static constexpr int PictureRole = Qt::UserRole + 1;
+    // The role a sort compares: a number as a number, a list's value by its place in the list,
+    // the icon by its code; nothing for an unreadable row.
+    static constexpr int SortRole = Qt::UserRole + 2;
 
     explicit UnitTableModel(QObject *parent = nullptr);
 
@@ -52,6 +60,69 @@ public:
     // leaves its sentence in lastRefusal().
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // Every change of the records, each edit, bulk edit, paste and reset one step. Its clean
+    // state is the last Write; showing other files empties it.
+    QUndoStack &history() { return undo; }
+
+    // One cell to change, and how, as zarn-unit set changes a field.
+    struct CellChange
+    {
+        int row;
+        int column;
+        FieldChange::How how;
+        QString value;
+    };
+    // What a set of cell changes would do, worked out before anything changes.
+    struct Plan
+    {
+        struct Cell
+        {
+            int row;
+            int column;
+            QString before; // as the cell shows it
+            QString after;
+        };
+        struct Refusal
+        {
+            int row;
+            int column;
+            QString sentence;
+        };
+        QList<Cell> cells;       // every cell whose value changes
+        QList<Refusal> refusals; // every cell whose change its field refuses
+        qsizetype skipped = 0;   // cells that cannot be changed: file names, unreadable rows
+        std::vector<std::pair<int, UnitRecordBytes>> records; // each row's new record
+    };
+    // The changes, each made on the record as the ones before it in the list left it.
+    Plan plan(const QList<CellChange> &changes) const;
+    // Makes the plan's changes as one undo step named text. Nothing changes, and false, when
+    // the plan has a refusal.
+    bool apply(const Plan &plan, const QString &text);
+
+    // The cells as zarn-unit export --separator tab writes them, the rows and columns in the
+    // order given: the file's path in the file column, each field as export writes it, and, with
+    // captions, the columns' names as the first line. An unreadable row's cells are empty.
+    QByteArray tabText(const QList<int> &rows, const QList<int> &columns, bool captions) const;
+
+    // Loads a second folder as the reference the cells are compared with, matched by file name
+    // (the same name in another case where none is the same); it is read once and never
+    // written. Throws RecordError when the folder cannot be listed.
+    void compareWith(const QString &folder);
+    void stopComparing();
+    const QString &referenceFolder() const { return reference.folder; }
+    // Units with a reference, and reference files that could not be read.
+    qsizetype unitsWithReference() const;
+    const QStringList &referenceProblems() const { return reference.problems; }
+    bool hasReference(int row) const;
+    // Whether every field of the row is the same as in its reference; false without one.
+    bool equalsReference(int row) const;
+
+    enum class ResetTo { Reference, File };
+    // Puts the cells back to the reference's values, or to what the file on disk holds,
+    // leaving rows without a reference alone and counting them in *unmatched. A unit whose file
+    // another program changed is read again first, its other edits kept.
+    Plan planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype *unmatched = nullptr);
+
     // Why the last text was refused, as one sentence.
     const QString &lastRefusal() const { return refusal; }
     // Why the cell would refuse text, as one sentence; empty when it would take it.
@@ -59,10 +130,14 @@ public:
 
     // The path of the row's file, as it was given.
     const QString &path(int row) const;
+    // The row's record as edited, or none for a file that could not be read.
+    std::optional<UnitRecordBytes> record(int row) const;
     // Whether the row's file could be read; one that could not is shown, greyed, and never
     // written.
     bool readable(int row) const;
 
+    // Whether the row's unit has changes not written.
+    bool rowChanged(int row) const;
     qsizetype changedCells() const;
     qsizetype changedFiles() const;
 
@@ -76,7 +151,13 @@ public:
     // over it.
     void write(DiskChange onChange = DiskChange::Refuse);
 
+signals:
+    // A reference was loaded or put away.
+    void referenceChanged();
+
 private:
+    friend class RecordsCommand;
+
     struct Row
     {
         QString path;
@@ -91,8 +172,33 @@ private:
     void refreshRow(std::size_t at, const QString &now);
 
     bool changed(const Row &row, int column) const;
+    const UnitRecordBytes *referenceOf(const Row &row) const;
+    bool differs(const Row &row, int column) const;
+    int rowOf(const QString &path) const;
+    // One row's record before and after a step of the history.
+    struct Step
+    {
+        QString path;
+        UnitRecordBytes before;
+        UnitRecordBytes after;
+    };
+    // Makes the steps (forward) or takes them back: the fields each step changed, on the record
+    // as it is now, so that what a write or another program changed since stays.
+    void putRecords(const std::vector<Step> &steps, bool forward);
+    void reread(int row);
+
+    struct Reference
+    {
+        QString folder;
+        QHash<QString, UnitRecordBytes> byName;
+        QHash<QString, UnitRecordBytes> byFoldedName;
+        QStringList problems;
+    };
 
     std::vector<Row> rows;
+    mutable QHash<QString, int> rowIndex; // by path; empty when it must be made again
+    Reference reference;
+    QUndoStack undo;
     QString shownFolder;
     QString refusal;
 };

@@ -23,6 +23,8 @@ private slots:
     void readsWithAnotherSeparator();
     void writesWhatReadsBack_data();
     void writesWhatReadsBack();
+    void readsWhatASpreadsheetPastes_data();
+    void readsWhatASpreadsheetPastes();
 };
 
 void TestCsv::readsCellsAsSpreadsheetsWriteThem_data()
@@ -169,6 +171,35 @@ void TestCsv::writesWhatReadsBack()
     const QList<CsvRecord> again = ReadCsv(line);
     QCOMPARE(again.size(), 1);
     QCOMPARE(again[0].cells, cells);
+}
+
+void TestCsv::readsWhatASpreadsheetPastes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Cells>("cells");
+    QTest::newRow("one value") << "300" << Cells{{"300"}};
+    QTest::newRow("one value and its line break") << "300\n" << Cells{{"300"}};
+    QTest::newRow("a column, CRLF") << "300\r\n330\r\n" << Cells{{"300"}, {"330"}};
+    QTest::newRow("a row of tabs")
+        << "300\tTracked\tWall;Palace" << Cells{{"300", "Tracked", "Wall;Palace"}};
+    QTest::newRow("an empty cell in a column keeps its place")
+        << "Windtrap\r\n\r\nPalace\r\n"
+        << Cells{{"Windtrap"}, {""}, {"Palace"}};
+    QTest::newRow("empty cells at a row's ends") << "\t5\t\n" << Cells{{"", "5", ""}};
+    QTest::newRow("a quoted cell with a tab, a line break and a quote")
+        << "\"a\tb\nc \"\"d\"\"\"\t7\r\n"
+        << Cells{{"a\tb\nc \"d\"", "7"}};
+    QTest::newRow("a quote inside a cell is a character")
+        << "5\" gun\t1" << Cells{{"5\" gun", "1"}};
+    QTest::newRow("old line breaks") << "1\r2\r" << Cells{{"1"}, {"2"}};
+    QTest::newRow("nothing") << "" << Cells{};
+}
+
+void TestCsv::readsWhatASpreadsheetPastes()
+{
+    QFETCH(QString, text);
+    QFETCH(Cells, cells);
+    QCOMPARE(ReadPastedCells(text), cells);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

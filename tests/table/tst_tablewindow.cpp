@@ -8,21 +8,27 @@
 #include "table/FrozenTableView.h"
 #include "table/TableMain.h"
 #include "table/TableWindow.h"
+#include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +42,7 @@ QByteArray sample()
 }
 
 constexpr int CostColumn = 1;
+constexpr int AttackColumn = 2;
 constexpr int CommandColumn = 12;
 constexpr int PrerequisitesColumn = 15;
 constexpr int IconColumn = 16;
@@ -76,6 +83,12 @@ private slots:
     void theQuestionNamesEveryFileChangedOnDisk();
     void writeAsksBeforeWritingOverChangesOnDisk_data();
     void writeAsksBeforeWritingOverChangesOnDisk();
+    void ctrlReturnSetsEverySelectedCellAndCtrlZUndoesIt();
+    void pasteIsCheckedWholeAndIsOneStep();
+    void adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake();
+    void aFilterHidesRowsAndWriteStillWritesThem();
+    void headerClicksSortAndTheThirdReturnsToTheFolderOrder();
+    void theComparisonIsSeenHeardAndReset();
 
 private:
     QLabel *status(const char *name) const { return window->findChild<QLabel *>(name); }
@@ -92,7 +105,7 @@ private:
     }
     void goTo(int row, int column) const
     {
-        window->view()->setCurrentIndex(window->units().index(row, column));
+        window->view()->setCurrentIndex(window->rows().index(row, column));
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -210,7 +223,7 @@ void TestTableWindow::typingOnACellReplacesItsValueAndMarksIt()
     QCOMPARE(window->units().path(0), dir->filePath("quad.wsa"));
     // The cell's own colours, with the selection elsewhere.
     goTo(0, 0);
-    const QRect cell = window->view()->visualRect(window->units().index(1, CostColumn));
+    const QRect cell = window->view()->visualRect(window->rows().index(1, CostColumn));
     const QColor before
         = window->view()->viewport()->grab(cell).toImage().pixelColor(cell.width() - 3, 3);
 
@@ -358,7 +371,7 @@ void TestTableWindow::theIconCellShowsItsPictureAndPicksFromTheGrid()
 {
     // The picture shows in the cell: more than two colours where the text would be plain.
     goTo(0, 0);
-    const QModelIndex icon = window->units().index(1, IconColumn);
+    const QModelIndex icon = window->rows().index(1, IconColumn);
     window->view()->scrollTo(icon);
     const QRect cell = window->view()->visualRect(icon);
     const QImage shown = window->view()->viewport()->grab(cell).toImage();
@@ -399,7 +412,7 @@ void TestTableWindow::theFileNamesStayInViewScrollingSideways()
     QTableView *names = view->frozenColumn();
     QVERIFY(names->isVisible());
     QCOMPARE(names->x(), view->verticalHeader()->width() + view->frameWidth());
-    QVERIFY(names->viewport()->rect().contains(names->visualRect(window->units().index(1, 0))));
+    QVERIFY(names->viewport()->rect().contains(names->visualRect(window->rows().index(1, 0))));
     QCOMPARE(names->model()->index(1, 0).data().toString(), QStringLiteral("trike.wsa"));
     QVERIFY(names->isColumnHidden(1));
     // The cell the keyboard is on is not under the names.
@@ -517,6 +530,275 @@ void TestTableWindow::theCellsAreWhatExportWrites()
             QCOMPARE(window->units().index(row, c).data(Qt::EditRole).toString(),
                      sheet[row + 1].cells[c]);
     }
+
+    // Copied whole, the table is what export --separator tab writes, byte for byte.
+    tool.start(ZARN_UNIT, QStringList{"export", "--separator", "tab"} + arguments.mid(1));
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    window->view()->setFocus();
+    QTest::keySequence(window->view(), QKeySequence::SelectAll);
+    QTest::keySequence(window->view(), QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), tool.readAllStandardOutput());
+}
+
+void TestTableWindow::ctrlReturnSetsEverySelectedCellAndCtrlZUndoesIt()
+{
+    QTableView *view = window->view();
+    goTo(0, CostColumn);
+    view->selectionModel()->select(
+        QItemSelection(window->rows().index(0, CostColumn), window->rows().index(1, CostColumn)),
+        QItemSelectionModel::Select);
+    type("70000");
+    QVERIFY(openEditor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(failures,
+             QStringList("Nothing was set: 2 cells refuse.\n"
+                         "Row 1, quad.wsa, Cost: \"Cost\" must be a whole number from 0 to "
+                         "65535, not \"70000\".\n"
+                         "Row 2, trike.wsa, Cost: \"Cost\" must be a whole number from 0 to "
+                         "65535, not \"70000\"."));
+    QVERIFY(openEditor()); // still there, to be put right
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!openEditor());
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("700"));
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("700"));
+    QCOMPARE(window->units().history().count(), 1);
+    QCOMPARE(status("ChangeStatus")->text(), QStringLiteral("2 changed cells in 2 files"));
+    QVERIFY(window->isWindowModified());
+
+    QTest::keySequence(view, QKeySequence::Undo);
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("300"));
+    QVERIFY(!window->isWindowModified()); // undone to what was read: nothing to write
+    QTest::keySequence(view, QKeySequence::Redo);
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("700"));
+
+    // Written, then undone: a change against what was written, and the close question again.
+    QTest::keySequence(view, QKeySequence::Save);
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(window->units().history().isClean());
+    QTest::keySequence(view, QKeySequence::Undo);
+    QVERIFY(window->isWindowModified());
+    answer = TableWindow::ChangesAnswer::Cancel;
+    QVERIFY(!window->close());
+    QCOMPARE(questions, 1);
+    QTest::keySequence(view, QKeySequence::Redo);
+    QVERIFY(window->close()); // nothing to write: no question
+    QCOMPARE(questions, 1);
+}
+
+void TestTableWindow::pasteIsCheckedWholeAndIsOneStep()
+{
+    QTableView *view = window->view();
+    const auto costs = [&] {
+        return QStringList{window->units().index(0, CostColumn).data().toString(),
+                           window->units().index(1, CostColumn).data().toString()};
+    };
+    goTo(0, CostColumn);
+    // A column from a spreadsheet, with its line ends.
+    QGuiApplication::clipboard()->setText("500\r\n600\r\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(costs(), QStringList({"500", "600"}));
+    QCOMPARE(window->units().history().count(), 1);
+    QTest::keySequence(view, QKeySequence::Undo);
+    QCOMPARE(costs(), QStringList({"300", "300"}));
+
+    // One bad cell, and none is pasted.
+    QGuiApplication::clipboard()->setText("500\nabc\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(failures,
+             QStringList("Nothing was pasted: 1 cell refuses its value.\n"
+                         "Row 2, trike.wsa, Cost: \"Cost\" must be a whole number from 0 to "
+                         "65535, not \"abc\"."));
+    QCOMPARE(costs(), QStringList({"300", "300"}));
+
+    // A block larger than the table.
+    failures.clear();
+    QGuiApplication::clipboard()->setText("1\n2\n3\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(failures,
+             QStringList("Nothing was pasted: the block of 3 rows and 1 column does not fit at "
+                         "row 1, where the table has 2 rows and 16 columns to the right."));
+    QCOMPARE(costs(), QStringList({"300", "300"}));
+
+    // A copied column's caption is passed over; a block of two columns lands at the cell.
+    QGuiApplication::clipboard()->setText("Cost\tAttack\r\n700\t1\r\n800\t2\r\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(costs(), QStringList({"700", "800"}));
+    QCOMPARE(window->units().index(1, AttackColumn).data().toString(), QStringLiteral("2"));
+
+    // One value into every selected cell.
+    view->selectColumn(AttackColumn);
+    QGuiApplication::clipboard()->setText("42\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(window->units().index(0, AttackColumn).data().toString(), QStringLiteral("42"));
+    QCOMPARE(window->units().index(1, AttackColumn).data().toString(), QStringLiteral("42"));
+
+    // File names that are not the rows' own: the block is out of place.
+    failures.clear();
+    goTo(0, 0);
+    QGuiApplication::clipboard()->setText("trike.wsa\t1\nquad.wsa\t2\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures[0].startsWith("Nothing was pasted: 2 cells refuse their values.\n"
+                                    "Row 1, quad.wsa, File: the pasted \"trike.wsa\" is not this "
+                                    "row's file"),
+             qPrintable(failures[0]));
+    QCOMPARE(costs(), QStringList({"700", "800"}));
+}
+
+void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
+{
+    QVERIFY(window->units().setData(window->units().index(0, CostColumn), "95"));
+    window->view()->selectColumn(CostColumn);
+    window->adjustAction->trigger();
+    auto *dialog = window->findChild<QDialog *>("BulkEdit");
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    auto *operation = dialog->findChild<QComboBox *>("Operation");
+    auto *value = dialog->findChild<QComboBox *>("Value");
+    auto *preview = dialog->findChild<QTableWidget *>("Preview");
+    QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QTRY_COMPARE(QApplication::focusWidget(), value);
+    QTest::keyClick(operation, Qt::Key_End); // the last: Multiply by
+    QCOMPARE(operation->currentText(), QStringLiteral("Multiply by"));
+    QTest::keyClicks(value->lineEdit(), "110%");
+    QCOMPARE(preview->rowCount(), 2);
+    const QStringList first{"quad.wsa", "Cost", "95", "105"}; // 104.5, rounded half up
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(preview->item(0, c)->text(), first[c]);
+    QCOMPARE(preview->item(1, 3)->text(), QStringLiteral("330"));
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit")); // closed, and gone
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("105"));
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("330"));
+    QCOMPARE(window->units().history().count(), 2);
+
+    // A result out of range is listed with its unit, and nothing can change.
+    window->adjustAction->trigger();
+    dialog = window->findChild<QDialog *>("BulkEdit");
+    QTRY_VERIFY(dialog && dialog->isVisible());
+    operation = dialog->findChild<QComboBox *>("Operation");
+    operation->setCurrentIndex(operation->findText("Add"));
+    QTest::keyClicks(dialog->findChild<QComboBox *>("Value")->lineEdit(), "65300");
+    QCOMPARE(dialog->findChild<QLabel *>("Problems")->text(),
+             QStringLiteral("Nothing changes while 1 cell refuses:\n"
+                            "trike.wsa: \"Cost\" cannot become 65630 (330 + 65300); it takes a "
+                            "whole number from 0 to 65535."));
+    ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit"));
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("105"));
+}
+
+void TestTableWindow::aFilterHidesRowsAndWriteStillWritesThem()
+{
+    QVERIFY(window->units().setData(window->units().index(1, CostColumn), "333")); // trike
+    auto *filterBox = window->findChild<QLineEdit *>("FileFilter");
+    QTest::keySequence(window.get(), QKeySequence::Find);
+    QCOMPARE(QApplication::focusWidget(), filterBox);
+    type("QUAD");
+    QCOMPARE(window->rows().rowCount(), 1);
+    QCOMPARE(status("ShownStatus")->text(),
+             QStringLiteral("1 of 2 units shown; 1 hidden by the filter"));
+    // Edits reach the shown cells alone.
+    window->view()->selectColumn(CostColumn);
+    QVERIFY(window->setSelected("444"));
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("333"));
+
+    QTest::keySequence(window->view(), QKeySequence::Save);
+    QCOMPARE(costIn(dir->filePath("trike.wsa")), 333);
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), 444);
+    QVERIFY2(status("ChangeStatus")->text().endsWith(": 2 files, 1 of them hidden by the filter"),
+             qPrintable(status("ChangeStatus")->text()));
+
+    filterBox->clear();
+    QVERIFY(window->units().setData(window->units().index(1, CostColumn), "1"));
+    window->changedOnlyAction->trigger();
+    QCOMPARE(window->rows().rowCount(), 1);
+    QCOMPARE(window->rows().index(0, 0).data().toString(), QStringLiteral("trike.wsa"));
+}
+
+void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
+{
+    QByteArray tank = sample();
+    putWord(tank, Offset::Cost, 100);
+    writeFile(dir->filePath("tank.wsa"), tank);
+    QVERIFY(window->showFolder(dir->path()));
+    QVERIFY(window->units().setData(window->units().index(2, CostColumn), "200")); // trike
+    const auto order = [&] {
+        QStringList names;
+        for (int row = 0; row < window->rows().rowCount(); ++row)
+            names << window->rows().index(row, 0).data().toString();
+        return names;
+    };
+    QHeaderView *header = window->view()->horizontalHeader();
+    const auto click = [&] {
+        const int x
+            = header->sectionViewportPosition(CostColumn) + header->sectionSize(CostColumn) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    QCOMPARE(order(), QStringList({"quad.wsa", "tank.wsa", "trike.wsa"}));
+    click(); // 100, 200, 300
+    QCOMPARE(order(), QStringList({"tank.wsa", "trike.wsa", "quad.wsa"}));
+    QVERIFY(header->isSortIndicatorShown());
+    click();
+    QCOMPARE(order(), QStringList({"quad.wsa", "trike.wsa", "tank.wsa"}));
+    click();
+    QCOMPARE(order(), QStringList({"quad.wsa", "tank.wsa", "trike.wsa"}));
+    QVERIFY(!header->isSortIndicatorShown());
+}
+
+void TestTableWindow::theComparisonIsSeenHeardAndReset()
+{
+    QTemporaryDir game;
+    QByteArray quad = sample();
+    putWord(quad, Offset::Cost, 250);
+    writeFile(game.filePath("quad.wsa"), quad);
+    writeFile(game.filePath("trike.wsa"), sample());
+    QVERIFY(!window->compareWith(dir->filePath("nothing-here")));
+    QCOMPARE(failures,
+             QStringList("Cannot compare with \"" + dir->filePath("nothing-here")
+                         + "\": there is no such folder."));
+    window->prompts.askReferenceFolder = [&] {
+        return game.path();
+    };
+    window->compareAction->trigger();
+    QCOMPARE(status("ReferenceStatus")->text(),
+             QStringLiteral("Compared with %1: 2 of 2 units with a reference").arg(game.path()));
+
+    // To the eye: the amber of a difference, on quad's Cost alone.
+    goTo(1, 0);
+    const auto pixel = [&](int row) {
+        const QRect cell = window->view()->visualRect(window->rows().index(row, CostColumn));
+        return window->view()->viewport()->grab(cell).toImage().pixelColor(3, cell.height() / 2);
+    };
+    const QColor tinted = pixel(0), plain = pixel(1);
+    QVERIFY2(tinted.red() - tinted.blue() > 60, qPrintable(tinted.name()));
+    QVERIFY2(std::abs(plain.red() - plain.blue()) < 20, qPrintable(plain.name()));
+    // To a screen reader: the reference and the difference.
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(window->view());
+    QCOMPARE(view->tableInterface()->cellAt(0, CostColumn)->text(QAccessible::Description),
+             QStringLiteral("reference 250; +50, +20 %"));
+
+    window->differencesOnlyAction->trigger();
+    QCOMPARE(window->rows().rowCount(), 1);
+    QCOMPARE(status("ShownStatus")->text(),
+             QStringLiteral("1 of 2 units shown; 1 hidden by the filter"));
+    goTo(0, CostColumn);
+    window->resetToReferenceAction->trigger();
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("250"));
+    QCOMPARE(status("LastAction")->text(), QStringLiteral("Reset 1 cell to the reference."));
+    QCOMPARE(window->rows().rowCount(), 0); // equal now: hidden
+    window->differencesOnlyAction->trigger();
+    goTo(0, CostColumn);
+    window->resetToFileAction->trigger();
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().history().count(), 2);
 }
 
 QTEST_MAIN(TestTableWindow)

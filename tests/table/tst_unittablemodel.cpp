@@ -30,7 +30,7 @@ enum Column {
     File = 0,
     Cost = 1,
     UpgradesNeeded = 9,
-    Prerequisites = 15,
+    PrerequisitesColumn = 15,
     Icon = 16,
 };
 
@@ -154,7 +154,7 @@ void TestUnitTableModel::cellsSayWhatShowPrints()
         QCOMPARE(cell(0, c).data().toString(), shown[c]);
     }
     // What an edit starts from is what export writes.
-    QCOMPARE(cell(0, Prerequisites).data(Qt::EditRole).toString(),
+    QCOMPARE(cell(0, PrerequisitesColumn).data(Qt::EditRole).toString(),
              QStringLiteral("Light Factory;Windtrap"));
     QCOMPARE(cell(0, Icon).data(Qt::EditRole).toString(), QStringLiteral("21"));
     QCOMPARE(cell(0, Cost).data(Qt::AccessibleTextRole).toString(),
@@ -248,8 +248,8 @@ void TestUnitTableModel::aPrerequisiteEditKeepsTheOtherBits()
     const QString path = dir->filePath("trike.wsa");
     writeFile(path, bytes);
     model->open({path});
-    QVERIFY(model->setData(cell(0, Prerequisites), "Windtrap;Palace"));
-    QCOMPARE(cell(0, Prerequisites).data().toString(), QStringLiteral("Palace, Windtrap"));
+    QVERIFY(model->setData(cell(0, PrerequisitesColumn), "Windtrap;Palace"));
+    QCOMPARE(cell(0, PrerequisitesColumn).data().toString(), QStringLiteral("Palace, Windtrap"));
     model->write();
     QCOMPARE(quint8(readFile(path)[Offset::PrerequisitesHigh]) & 0xF8, 0xF8);
 }

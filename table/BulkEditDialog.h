@@ -1,0 +1,55 @@
+#pragma once
+
+// Set… and Adjust…: one value, or one operation, for every selected cell, with the old and the
+// new value of each cell shown before anything changes. A result a field cannot take is listed
+// with its unit, and OK stays disabled: nothing is clamped.
+
+#include "batch/UnitColumns.h"
+#include "table/UnitTableModel.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QTableWidget;
+
+class BulkEditDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What the change would do to the selected cells.
+    using Planner = std::function<UnitTableModel::Plan(FieldChange::How how, const QString &value)>;
+    // The row's file name, for the preview.
+    using RowName = std::function<QString(int row)>;
+
+    // kind: the kind of every selected cell; entries: the list's entries, or none. With
+    // adjust, the operations of the kind (add, subtract, multiply for a number; add and remove
+    // structures for the prerequisites); otherwise the value alone.
+    BulkEditDialog(ColumnKind kind,
+                   const QStringList &entries,
+                   bool adjust,
+                   qsizetype cells,
+                   Planner planner,
+                   RowName rowName,
+                   QWidget *parent);
+
+    FieldChange::How how() const;
+    QString value() const;
+
+private:
+    void showPlan();
+
+    ColumnKind kind;
+    Planner planner;
+    RowName rowName;
+    QComboBox *operation = nullptr;
+    QComboBox *valueBox = nullptr;
+    QTableWidget *preview = nullptr;
+    QLabel *summary = nullptr;
+    QLabel *problems = nullptr;
+    QDialogButtonBox *buttons = nullptr;
+};

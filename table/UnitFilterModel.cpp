@@ -1,0 +1,72 @@
+#include "table/UnitFilterModel.h"
+
+#include "batch/Unit.h"
+#include "table/UnitTableModel.h"
+
+UnitFilterModel::UnitFilterModel(UnitTableModel &units, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , model(units)
+{
+    setSourceModel(&units);
+    setSortRole(UnitTableModel::SortRole);
+    // An edit that makes a row leave a filter, or move in the order, is shown at once.
+    setDynamicSortFilter(true);
+    connect(&units, &UnitTableModel::referenceChanged, this, &UnitFilterModel::invalidateFilter);
+}
+
+void UnitFilterModel::setNameFilter(const QString &text)
+{
+    name = text;
+    invalidateFilter();
+}
+
+void UnitFilterModel::setChangedOnly(bool on)
+{
+    onlyChanged = on;
+    invalidateFilter();
+}
+
+void UnitFilterModel::setDifferencesOnly(bool on)
+{
+    onlyDifferent = on;
+    invalidateFilter();
+}
+
+int UnitFilterModel::hiddenRows() const
+{
+    return model.rowCount() - rowCount();
+}
+
+bool UnitFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    if (!name.isEmpty()
+        && !model.index(sourceRow, UnitTableModel::FileColumn)
+                .data(UnitTableModel::SortRole)
+                .toString()
+                .contains(name, Qt::CaseInsensitive))
+        return false;
+    if (onlyChanged && !model.rowChanged(sourceRow))
+        return false;
+    if (onlyDifferent && model.equalsReference(sourceRow))
+        return false;
+    return true;
+}
+
+bool UnitFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const QVariant a = left.data(UnitTableModel::SortRole);
+    const QVariant b = right.data(UnitTableModel::SortRole);
+    // An unreadable row, which has nothing to compare, after the rest; then the folder's order.
+    if (!a.isValid() || !b.isValid()) {
+        if (a.isValid() != b.isValid())
+            return a.isValid();
+        return left.row() < right.row();
+    }
+    if (left.column() == UnitTableModel::FileColumn)
+        return NaturalOrder(a.toString(), b.toString()) < 0;
+    if (a.typeId() == QMetaType::LongLong)
+        return a.toLongLong() != b.toLongLong() ? a.toLongLong() < b.toLongLong()
+                                                : left.row() < right.row();
+    const int order = NaturalOrder(a.toString(), b.toString());
+    return order != 0 ? order < 0 : left.row() < right.row();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The table's rows as the view shows them: sorted by any column (numbers as numbers, list
+// entries in list order, file names as a file manager sorts them; no column, the order of the
+// folder) and filtered by the file's name, by "Changed only" and by "Differences only". Hiding a
+// row hides nothing from a write: the model below writes every changed unit.
+
+#include <QSortFilterProxyModel>
+
+class UnitTableModel;
+
+class UnitFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit UnitFilterModel(UnitTableModel &units, QObject *parent = nullptr);
+
+    UnitTableModel &units() const { return model; }
+
+    // Rows whose file name holds this text, in any case; empty: every row.
+    void setNameFilter(const QString &text);
+    // Only units with changes not written.
+    void setChangedOnly(bool on);
+    // Only units that differ from their reference, or have none.
+    void setDifferencesOnly(bool on);
+    bool changedOnly() const { return onlyChanged; }
+    bool differencesOnly() const { return onlyDifferent; }
+    // Rows the filters hide.
+    int hiddenRows() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    UnitTableModel &model;
+    QString name;
+    bool onlyChanged = false;
+    bool onlyDifferent = false;
+};

@@ -1,18 +1,26 @@
 // Takes the README's screenshots on a running X display: the editor with a unit file loaded,
-// Cost and the icon changed, and the icon picker open beside it; and Zarn Unit Table on a folder
-// of units, two of them changed.
+// Cost and the icon changed, and the icon picker open beside it; Zarn Unit Table on a folder of
+// units, two of them changed; and the table on a copy of that folder compared with the folder,
+// a balance pass begun, with its history beside it.
 //
 // Usage: screenshots UNIT_FILE UNIT_FOLDER OUTPUT_FOLDER
 
 #include "table/TableWindow.h"
+#include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
 #include "ui/StartUp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -37,6 +45,44 @@ bool saveShot(const QRect &area, const QString &path)
         return false;
     }
     std::printf("%s\n", qPrintable(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+// The table on a copy of the folder, compared with the folder itself: the wheeled units' Cost
+// raised by 10 % as one step, the trike's put back to its reference, the history shown.
+bool compareShot(TableWindow &table, const QString &folder, const QString &path, QApplication &app)
+{
+    static QTemporaryDir copy;
+    QStringList files;
+    for (const QString &unit : QDir(folder).entryList({QStringLiteral("*.wsa")}, QDir::Files)) {
+        const QString to = copy.filePath(unit);
+        if (!QFile::copy(QDir(folder).filePath(unit), to))
+            return false;
+        files << to;
+    }
+    // Files, not the folder: the title bar then names no temporary folder.
+    if (!table.showFiles(files) || !table.compareWith(folder))
+        return false;
+    UnitTableModel &units = table.units();
+    QList<UnitTableModel::CellChange> changes;
+    int trike = -1;
+    for (int row = 0; row < units.rowCount(); ++row) {
+        if (units.index(row, 14).data().toString() == QLatin1String("Wheeled"))
+            changes.append({row, 1, FieldChange::Multiply, QStringLiteral("110%")});
+        if (units.path(row).endsWith(QLatin1String("/trike.wsa")))
+            trike = row;
+    }
+    units.apply(units.plan(changes), QStringLiteral("Adjust 3 cells: Multiply by 110%"));
+    table.view()->setCurrentIndex(table.rows().mapFromSource(units.index(trike, 1)));
+    table.resetToReferenceAction->trigger();
+    table.historyAction->trigger();
+    table.view()->setCurrentIndex(table.rows().index(0, 0));
+    table.resize(1180, 360);
+    table.show();
+    QTimer::singleShot(1000, &app, [&table, path] {
+        const bool saved = saveShot(areaOf({&table}), path);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
     return true;
 }
 
@@ -99,7 +145,9 @@ int main(int argc, char *argv[])
             table.show();
             QTimer::singleShot(1000, &app, [&] {
                 ok &= saveShot(areaOf({&table}), out.filePath("table.png"));
-                QCoreApplication::exit(ok ? 0 : 1);
+                ok &= compareShot(table, unitFolder, out.filePath("compare.png"), app);
+                if (!ok)
+                    QCoreApplication::exit(1);
             });
         });
     });

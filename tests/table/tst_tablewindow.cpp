@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -89,6 +90,7 @@ private slots:
     void aFilterHidesRowsAndWriteStillWritesThem();
     void headerClicksSortAndTheThirdReturnsToTheFolderOrder();
     void theComparisonIsSeenHeardAndReset();
+    void theReadmesBalancePassWorks();
 
 private:
     QLabel *status(const char *name) const { return window->findChild<QLabel *>(name); }
@@ -799,6 +801,78 @@ void TestTableWindow::theComparisonIsSeenHeardAndReset()
     window->resetToFileAction->trigger();
     QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
     QCOMPARE(window->units().history().count(), 2);
+}
+
+void TestTableWindow::theReadmesBalancePassWorks()
+{
+    // Open a copy of the army, compare it with the army, raise every wheeled unit's Cost by
+    // 10 %, put the trike's back, paste a column of Build Times, write.
+    const QString army = QStringLiteral(ZARN_SOURCE_DIR "/examples/army");
+    QMap<QString, QByteArray> shipped;
+    QVERIFY(QDir(dir->path()).mkdir("mod"));
+    for (const QString &name : QDir(army).entryList({"*.wsa"}, QDir::Files)) {
+        shipped.insert(name, readFile(army + "/" + name));
+        writeFile(dir->filePath("mod/" + name), shipped[name]);
+    }
+    QVERIFY(window->showFolder(dir->filePath("mod")));
+    QVERIFY(window->compareWith(army));
+    QTableView *view = window->view();
+    QHeaderView *header = view->horizontalHeader();
+    const int movement = 14, buildTime = 8;
+    goTo(0, movement); // scrolled into view, then sorted from the menu
+    window->sortAction->trigger();
+    // Foot, Tracked three times, Harvester, then the three wheeled units.
+    QCOMPARE(window->rows().index(5, movement).data().toString(), QStringLiteral("Wheeled"));
+    QCOMPARE(window->rows().index(7, movement).data().toString(), QStringLiteral("Wheeled"));
+    view->selectionModel()->select(
+        QItemSelection(window->rows().index(5, CostColumn), window->rows().index(7, CostColumn)),
+        QItemSelectionModel::ClearAndSelect);
+    window->adjustAction->trigger();
+    auto *dialog = window->findChild<QDialog *>("BulkEdit");
+    QTRY_VERIFY(dialog && dialog->isVisible());
+    auto *operation = dialog->findChild<QComboBox *>("Operation");
+    operation->setCurrentIndex(operation->findText("Multiply by"));
+    QTest::keyClicks(dialog->findChild<QComboBox *>("Value")->lineEdit(), "110%");
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit"));
+    // Back to the table, as a window manager gives it the focus again.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(window->rows().index(7, CostColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Changed; the file holds 300; reference 300; +30, +10 %"));
+
+    // The trike's undone: back to its reference.
+    goTo(7, CostColumn);
+    QCOMPARE(window->rows().index(7, 0).data().toString(), QStringLiteral("trike.wsa"));
+    window->resetToReferenceAction->trigger();
+    QCOMPARE(window->rows().index(7, CostColumn).data().toString(), QStringLiteral("300"));
+
+    // Back to the folder's order, and a column of Build Times from a spreadsheet.
+    goTo(0, movement);
+    window->sortAction->trigger();
+    window->sortAction->trigger();
+    QVERIFY(!header->isSortIndicatorShown());
+    goTo(0, buildTime);
+    QGuiApplication::clipboard()->setText("Build Time\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n"
+                                          "17\r\n18\r\n");
+    QTest::keySequence(view, QKeySequence::Paste);
+    QCOMPARE(failures, QStringList());
+    QTest::keySequence(view, QKeySequence::Save);
+    QCOMPARE(failures, QStringList());
+
+    const QStringList names = shipped.keys(); // harvester ... trike, as the folder shows them
+    for (int i = 0; i < names.size(); ++i) {
+        const QByteArray bytes = readFile(dir->filePath("mod/" + names[i]));
+        const int cost = costIn(dir->filePath("mod/" + names[i]));
+        const int wasCost = quint8(shipped[names[i]][Offset::Cost]) << 8
+                            | quint8(shipped[names[i]][Offset::Cost + 1]);
+        const bool raised = names[i] == "quad.wsa" || names[i] == "raider-trike.wsa";
+        QCOMPARE(cost, raised ? (wasCost * 11 + 5) / 10 : wasCost);
+        QCOMPARE(quint8(bytes[Offset::BuildTime]) << 8 | quint8(bytes[Offset::BuildTime + 1]),
+                 11 + i);
+        QCOMPARE(readFile(army + "/" + names[i]), shipped[names[i]]); // the reference untouched
+    }
+    QCOMPARE(status("ChangeStatus")->text().left(11), QStringLiteral("Written at "));
 }
 
 QTEST_MAIN(TestTableWindow)

@@ -463,9 +463,38 @@ void TestCommands::manPageAndReadmeAgreeWithTheTable()
     QStringList readmeSynopses;
     const QRegularExpression row(QStringLiteral("^\\| `(zarn-unit [^`]*)` \\|"),
                                  QRegularExpression::MultilineOption);
-    for (auto match = row.globalMatch(QString::fromUtf8(readme.readAll())); match.hasNext();)
+    const QString readmeText = QString::fromUtf8(readme.readAll());
+    for (auto match = row.globalMatch(readmeText); match.hasNext();)
         readmeSynopses << match.next().captured(1);
     QCOMPARE(readmeSynopses, synopses);
+
+    // The forms beyond the synopses: set's arithmetic and diff of two folders, in the help, in
+    // the command's section of the man page and in its row of the README's table.
+    const auto manSection = [&](const QString &name) {
+        QStringList lines;
+        for (const QString &line :
+             roff.section(".B " + name + "\n", 1, 1).section("\n.TP\n", 0, 0).split('\n'))
+            lines << (line.startsWith('.') ? roffText(line) : line);
+        return lines.join(' ');
+    };
+    const auto readmeRow = [&](const QString &name) {
+        return readmeText.section("| `zarn-unit " + name, 1, 1).section('\n', 0, 0);
+    };
+    const QList<QPair<QString, QStringList>> forms{
+        {"set", {"+=", "-=", "*=", "110%", "1.1", "half away from zero", "never clamped"}},
+        {"diff", {"two folders", "(+30, +10 %)", "file name"}},
+    };
+    for (const auto &[name, texts] : forms) {
+        const QString help = QString::fromUtf8(RunZarnUnit({"zarn-unit", "help", name}).out);
+        for (const QString &text : texts) {
+            QVERIFY2(help.contains(text, Qt::CaseInsensitive),
+                     qPrintable(name + " help lacks " + text));
+            QVERIFY2(manSection(name).contains(text, Qt::CaseInsensitive),
+                     qPrintable(name + " man page lacks " + text));
+            QVERIFY2(readmeRow(name).contains(text, Qt::CaseInsensitive),
+                     qPrintable(name + " README lacks " + text));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

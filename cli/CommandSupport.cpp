@@ -21,11 +21,6 @@ CommandResult RunCommand(const std::function<void(CommandResult &)> &body)
     return result;
 }
 
-QString Counted(qsizetype n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
 QString HexBytes(QByteArrayView bytes)
 {
     return QString::fromLatin1(bytes.toByteArray().toHex(' '));

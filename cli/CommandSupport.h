@@ -4,6 +4,7 @@
 // exit status, and the small texts several commands print.
 
 #include "cli/Commands.h"
+#include "record/QuotedText.h" // Counted, which the table's messages use too
 
 #include <QByteArrayView>
 #include <QString>
@@ -15,9 +16,6 @@
 // the family ends it with its messages, keeping what it had to say before. The family's base is
 // caught last, so that no failure of ours escapes a command.
 CommandResult RunCommand(const std::function<void(CommandResult &)> &body);
-
-// "1 file", "3 files".
-QString Counted(qsizetype n, const char *one, const char *many);
 
 // The bytes in hexadecimal, a space between each two.
 QString HexBytes(QByteArrayView bytes);

@@ -97,3 +97,8 @@ QString ClockTime()
 {
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
+
+QString Counted(qsizetype n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}

@@ -20,6 +20,9 @@ QString QuotedPath(const QString &path);
 // The time of day as messages and status bars say it: "Written at 14:05:09".
 QString ClockTime();
 
+// A count and its noun, as messages say it: "1 file", "2 files".
+QString Counted(qsizetype n, const char *one, const char *many);
+
 // A message as a sentence, with its full stop.
 QString Sentence(QString message);
 

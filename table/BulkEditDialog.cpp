@@ -1,5 +1,7 @@
 #include "table/BulkEditDialog.h"
 
+#include "record/QuotedText.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -9,15 +11,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString counted(qsizetype n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-} // namespace
 
 BulkEditDialog::BulkEditDialog(ColumnKind kind,
                                const QStringList &entries,
@@ -97,7 +90,7 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        QStringLiteral("%1 selected.").arg(counted(cells, "cell is", "cells are")), this));
+        QStringLiteral("%1 selected.").arg(Counted(cells, "cell is", "cells are")), this));
     layout->addLayout(form);
     layout->addWidget(summary);
     layout->addWidget(preview, 1);
@@ -142,13 +135,13 @@ void BulkEditDialog::showPlan()
         lines << QStringLiteral("%1: %2").arg(rowName(refusal.row), refusal.sentence);
     if (!lines.isEmpty())
         lines.prepend(QStringLiteral("Nothing changes while %1:")
-                          .arg(counted(lines.size(), "cell refuses", "cells refuse")));
+                          .arg(Counted(lines.size(), "cell refuses", "cells refuse")));
     problems->setText(lines.join(QLatin1Char('\n')));
     problems->setAccessibleName(problems->text());
     summary->setText(
         waiting
             ? QString()
-            : QStringLiteral("%1 would change.").arg(counted(plan.cells.size(), "cell", "cells")));
+            : QStringLiteral("%1 would change.").arg(Counted(plan.cells.size(), "cell", "cells")));
     buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(plan.refusals.isEmpty() && !plan.cells.isEmpty());
 }

@@ -40,18 +40,13 @@
 
 namespace {
 
-QString counted(qsizetype n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
 } // namespace
 
 QString DiskChangeQuestion(const QStringList &quotedNames)
 {
     const bool one = quotedNames.size() == 1;
     return QStringLiteral("%1 changed on disk since %2 read: %3. Write over %4?")
-        .arg(counted(quotedNames.size(), "file has", "files have"),
+        .arg(Counted(quotedNames.size(), "file has", "files have"),
              QLatin1String(one ? "it was" : "they were"),
              quotedNames.join(QLatin1String(", ")),
              QLatin1String(one ? "it" : "them"));
@@ -112,7 +107,7 @@ TableWindow::TableWindow(QWidget *parent)
         return AskWriteDiscardCancel(
             this,
             QStringLiteral("%1 not written yet.\nWrite them?")
-                .arg(counted(model->changedCells(), "change is", "changes are")));
+                .arg(Counted(model->changedCells(), "change is", "changes are")));
     };
     prompts.askWriteOver = [this](const QStringList &names) {
         QStringList quoted;
@@ -404,7 +399,7 @@ bool TableWindow::write()
     writtenAt = ClockTime();
     if (hidden > 0)
         writtenAt += QStringLiteral(": %1, %2 of them hidden by the filter")
-                         .arg(counted(files, "file", "files"))
+                         .arg(Counted(files, "file", "files"))
                          .arg(hidden);
     showStatus();
     return true;
@@ -435,11 +430,11 @@ void TableWindow::showReferenceStatus()
     QString text = QStringLiteral("Compared with %1: %2 of %3 with a reference")
                        .arg(EscapedText(QDir::toNativeSeparators(model->referenceFolder())))
                        .arg(model->unitsWithReference())
-                       .arg(counted(model->rowCount(), "unit", "units"));
+                       .arg(Counted(model->rowCount(), "unit", "units"));
     const QStringList &problems = model->referenceProblems();
     if (!problems.isEmpty())
         text += QStringLiteral("; %1 not read")
-                    .arg(counted(problems.size(), "reference file", "reference files"));
+                    .arg(Counted(problems.size(), "reference file", "reference files"));
     referenceStatus->setText(text);
     referenceStatus->setToolTip(problems.join(QLatin1Char('\n')));
 }
@@ -502,7 +497,7 @@ void TableWindow::copy()
     const QByteArray text = model->tabText(rowList, columns, wholeColumns);
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     lastAction->setText(QStringLiteral("Copied %1.")
-                            .arg(counted(rowList.size() * columns.size(), "cell", "cells")));
+                            .arg(Counted(rowList.size() * columns.size(), "cell", "cells")));
 }
 
 void TableWindow::paste()
@@ -559,11 +554,11 @@ bool TableWindow::pasteText(const QString &text)
             prompts.showFailure(
                 QStringLiteral("Nothing was pasted: the block of %1 and %2 does not fit at row "
                                "%3, where the table has %4 and %5 to the right.")
-                    .arg(counted(block.size(), "row", "rows"),
-                         counted(block.first().size(), "column", "columns"))
+                    .arg(Counted(block.size(), "row", "rows"),
+                         Counted(block.first().size(), "column", "columns"))
                     .arg(current.row() + 1)
-                    .arg(counted(rowsLeft, "row", "rows"),
-                         counted(columnsLeft, "column", "columns")));
+                    .arg(Counted(rowsLeft, "row", "rows"),
+                         Counted(columnsLeft, "column", "columns")));
             return false;
         }
         for (int r = 0; r < block.size(); ++r) {
@@ -590,13 +585,13 @@ bool TableWindow::pasteText(const QString &text)
             lines = lines.mid(0, 50) << QStringLiteral("…and %1 more.").arg(all - 50);
         prompts.showFailure(
             QStringLiteral("Nothing was pasted: %1.\n%2")
-                .arg(counted(all, "cell refuses its value", "cells refuse their values"),
+                .arg(Counted(all, "cell refuses its value", "cells refuse their values"),
                      lines.join(QLatin1Char('\n'))));
         return false;
     }
-    model->apply(plan, QStringLiteral("Paste %1").arg(counted(plan.cells.size(), "cell", "cells")));
+    model->apply(plan, QStringLiteral("Paste %1").arg(Counted(plan.cells.size(), "cell", "cells")));
     lastAction->setText(
-        QStringLiteral("Pasted into %1.").arg(counted(changes.size(), "cell", "cells")));
+        QStringLiteral("Pasted into %1.").arg(Counted(changes.size(), "cell", "cells")));
     return true;
 }
 
@@ -608,14 +603,14 @@ bool TableWindow::setSelected(const QString &value)
     const UnitTableModel::Plan plan = model->plan(changes);
     if (!plan.refusals.isEmpty()) {
         prompts.showFailure(QStringLiteral("Nothing was set: %1.\n%2")
-                                .arg(counted(plan.refusals.size(), "cell refuses", "cells refuse"),
+                                .arg(Counted(plan.refusals.size(), "cell refuses", "cells refuse"),
                                      refusalLines(plan).join(QLatin1Char('\n'))));
         return false;
     }
     model->apply(
         plan,
-        QStringLiteral("Set %1 to %2").arg(counted(plan.cells.size(), "cell", "cells"), value));
-    lastAction->setText(QStringLiteral("Set %1.").arg(counted(plan.cells.size(), "cell", "cells")));
+        QStringLiteral("Set %1 to %2").arg(Counted(plan.cells.size(), "cell", "cells"), value));
+    lastAction->setText(QStringLiteral("Set %1.").arg(Counted(plan.cells.size(), "cell", "cells")));
     return true;
 }
 
@@ -672,9 +667,9 @@ void TableWindow::editSelected(bool adjust)
         if (dialog->how() != FieldChange::Set)
             operation = dialog->findChild<QComboBox *>(QStringLiteral("Operation"))->currentText()
                         + QLatin1Char(' ') + operation;
-        if (model->apply(plan, what.arg(counted(plan.cells.size(), "cell", "cells"), operation)))
+        if (model->apply(plan, what.arg(Counted(plan.cells.size(), "cell", "cells"), operation)))
             lastAction->setText(
-                QStringLiteral("Changed %1.").arg(counted(plan.cells.size(), "cell", "cells")));
+                QStringLiteral("Changed %1.").arg(Counted(plan.cells.size(), "cell", "cells")));
     });
     dialog->open();
 }
@@ -689,12 +684,12 @@ void TableWindow::resetSelected(bool toReference)
     const QString to = QLatin1String(toReference ? "the reference" : "the file");
     model->apply(
         plan,
-        QStringLiteral("Reset %1 to %2").arg(counted(plan.cells.size(), "cell", "cells"), to));
+        QStringLiteral("Reset %1 to %2").arg(Counted(plan.cells.size(), "cell", "cells"), to));
     QString said
-        = QStringLiteral("Reset %1 to %2.").arg(counted(plan.cells.size(), "cell", "cells"), to);
+        = QStringLiteral("Reset %1 to %2.").arg(Counted(plan.cells.size(), "cell", "cells"), to);
     if (unmatched > 0)
         said += QStringLiteral(" %1 no reference and %2 left alone.")
-                    .arg(counted(unmatched, "unit has", "units have"),
+                    .arg(Counted(unmatched, "unit has", "units have"),
                          QLatin1String(unmatched == 1 ? "was" : "were"));
     lastAction->setText(said);
 }
@@ -753,15 +748,15 @@ void TableWindow::showStatus()
     const qsizetype cells = model->changedCells();
     setWindowModified(cells > 0);
     const int hidden = filter->hiddenRows();
-    shownStatus->setText(hidden == 0 ? counted(model->rowCount(), "unit shown", "units shown")
+    shownStatus->setText(hidden == 0 ? Counted(model->rowCount(), "unit shown", "units shown")
                                      : QStringLiteral("%1 of %2 shown; %3 hidden by the filter")
                                            .arg(filter->rowCount())
-                                           .arg(counted(model->rowCount(), "unit", "units"))
+                                           .arg(Counted(model->rowCount(), "unit", "units"))
                                            .arg(hidden));
     if (cells > 0) {
         changeStatus->setText(QStringLiteral("%1 in %2")
-                                  .arg(counted(cells, "changed cell", "changed cells"),
-                                       counted(model->changedFiles(), "file", "files")));
+                                  .arg(Counted(cells, "changed cell", "changed cells"),
+                                       Counted(model->changedFiles(), "file", "files")));
     } else {
         changeStatus->setText(writtenAt.isEmpty() ? QString()
                                                   : QStringLiteral("Written at ") + writtenAt);

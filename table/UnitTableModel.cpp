@@ -54,11 +54,6 @@ const UnitColumn &fieldOf(int column)
     return UnitColumns()[column - 1];
 }
 
-QString counted(qsizetype n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
 } // namespace
 
 UnitTableModel::UnitTableModel(QObject *parent)
@@ -261,7 +256,7 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
                 for (int c = 1; c < columnCount(); ++c)
                     cells += changed(row, c) ? 1 : 0;
                 said << QStringLiteral("Changed: %1 not written.")
-                            .arg(counted(cells, "cell", "cells"));
+                            .arg(Counted(cells, "cell", "cells"));
             }
             if (!reference.folder.isEmpty() && !theirs)
                 said << QStringLiteral("No reference: the reference folder has no %1.")

@@ -258,9 +258,13 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
                 said << QStringLiteral("Changed: %1 not written.")
                             .arg(Counted(cells, "cell", "cells"));
             }
-            if (!reference.folder.isEmpty() && !theirs)
-                said << QStringLiteral("No reference: the reference folder has no %1.")
-                            .arg(QuotedPath(row.name));
+            if (!reference.folder.isEmpty() && !theirs) {
+                const QString problem = reference.problemOf.value(row.name.toCaseFolded());
+                said << (problem.isEmpty()
+                             ? QStringLiteral("No reference: the reference folder has no %1.")
+                                   .arg(QuotedPath(row.name))
+                             : QStringLiteral("No reference: ") + Sentence(problem));
+            }
             return said.isEmpty() ? QVariant() : said.join(QLatin1Char(' '));
         }
         const UnitColumn &field = fieldOf(column);
@@ -494,7 +498,7 @@ void UnitTableModel::compareWith(const QString &folder)
                 .arg(QuotedPath(folder),
                      QLatin1String(info.exists() ? "it is not a folder that can be read"
                                                  : "there is no such folder")));
-    Reference loadedReference{folder, {}, {}, {}};
+    Reference loadedReference{folder, {}, {}, {}, {}};
     for (const QString &path : UnitFilesIn(folder)) {
         try {
             // Read once, as the bytes of its record alone: nothing here can write it.
@@ -504,6 +508,8 @@ void UnitTableModel::compareWith(const QString &folder)
             loadedReference.byFoldedName.insert(name.toCaseFolded(), record);
         } catch (const RecordError &error) {
             loadedReference.problems << error.message();
+            loadedReference.problemOf.insert(QFileInfo(path).fileName().toCaseFolded(),
+                                             error.message());
         }
     }
     reference = std::move(loadedReference);

@@ -193,6 +193,7 @@ private:
         QHash<QString, UnitRecordBytes> byName;
         QHash<QString, UnitRecordBytes> byFoldedName;
         QStringList problems;
+        QHash<QString, QString> problemOf; // by folded file name
     };
 
     std::vector<Row> rows;

@@ -3,6 +3,8 @@
 // reference compared with and never written, resets, the copy's text, and sorting and filtering
 // that hide nothing from a write.
 
+#include "record/RecordError.h"
+#include "support/ChildProcess.h"
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
 #include "table/UnitFilterModel.h"
@@ -66,6 +68,7 @@ private slots:
     void aCopyIsWhatExportWrites();
     void sortingComparesNumbersAsNumbersAndEntriesInListOrder();
     void aFilterHidesRowsButNotFromAWrite();
+    void aReferenceAnOrdinaryUserCannotReadIsSaid();
 
 private:
     Records records() const
@@ -370,6 +373,48 @@ void TestBalancePass::aFilterHidesRowsButNotFromAWrite()
     model->write();
     QCOMPARE(wordIn(readFile(mod + "/b.wsa"), Offset::Cost), 260);
     QCOMPARE(wordIn(readFile(mod + "/c.wsa"), Offset::Cost), 1250);
+}
+
+void TestBalancePass::aReferenceAnOrdinaryUserCannotReadIsSaid()
+{
+    // As uid 65534: a reference folder that user may not list, and one whose file it may not
+    // read.
+    QVERIFY(QFile::setPermissions(dir->path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                      | QFileDevice::ExeOther));
+    for (const QString &folder : {mod, game})
+        QVERIFY(QFile::setPermissions(folder,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
+    const QString closed = dir->filePath("closed");
+    QVERIFY(QDir().mkpath(closed));
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(game + "/b.wsa", QFileDevice::WriteOwner));
+    const QString report = runInChild(true, 022, [&] {
+        UnitTableModel units;
+        units.openFolder(mod);
+        QStringList said;
+        try {
+            units.compareWith(closed);
+            said << "compared";
+        } catch (const RecordError &error) {
+            said << error.message();
+        }
+        units.compareWith(game);
+        said << QString::number(units.unitsWithReference()) << units.referenceProblems()
+             << units.index(1, File).data(Qt::ToolTipRole).toString();
+        return said.join('\n');
+    });
+    if (!runningAsRoot())
+        QSKIP("Without root there is no other user to be, and the owner reads its own folders.");
+    QCOMPARE(report,
+             QStringLiteral("Cannot compare with \"%1\": it is not a folder that can be read.\n"
+                            "1\n"
+                            "Cannot open \"%2/b.wsa\": Permission denied.\n"
+                            "No reference: Cannot open \"%2/b.wsa\": Permission denied.")
+                 .arg(closed, game));
 }
 
 QTEST_MAIN(TestBalancePass)

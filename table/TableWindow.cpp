@@ -644,10 +644,15 @@ void TableWindow::editSelected(bool adjust)
         for (std::size_t k = 0; k < first.list->count; ++k)
             entries << QLatin1String(first.list->entries[k]);
     }
-    const auto planner = [this, cells](FieldChange::How how, const QString &value) {
+    // Held as persistent cells: a file new in the folder while the dialog is open moves the rows
+    // below it, and each change must still reach its own unit.
+    QList<QPersistentModelIndex> held(cells.begin(), cells.end());
+    const auto planner = [this, held](FieldChange::How how, const QString &value) {
         QList<UnitTableModel::CellChange> changes;
-        for (const QModelIndex &cell : cells)
-            changes.append({cell.row(), cell.column(), how, value});
+        for (const QPersistentModelIndex &cell : held) {
+            if (cell.isValid())
+                changes.append({cell.row(), cell.column(), how, value});
+        }
         return model->plan(changes);
     };
     auto *dialog = new BulkEditDialog(

@@ -91,6 +91,7 @@ private slots:
     void headerClicksSortAndTheThirdReturnsToTheFolderOrder();
     void theComparisonIsSeenHeardAndReset();
     void theReadmesBalancePassWorks();
+    void anOpenDialogKeepsItsCellsWhenANewFileComes();
 
 private:
     QLabel *status(const char *name) const { return window->findChild<QLabel *>(name); }
@@ -105,9 +106,20 @@ private:
         for (const QChar c : text)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     }
+    // A whole column alone selected, as a click on its caption selects it. The view's own
+    // selectColumn() reads the keyboard's modifiers, which QTest leaves held after a shortcut.
+    void selectColumn(int column) const
+    {
+        window->view()->selectionModel()->select(
+            QItemSelection(window->rows().index(0, column),
+                           window->rows().index(window->rows().rowCount() - 1, column)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
+    }
+    // The cell current and alone selected, whatever modifier keys an earlier test left held.
     void goTo(int row, int column) const
     {
-        window->view()->setCurrentIndex(window->rows().index(row, column));
+        window->view()->selectionModel()->setCurrentIndex(window->rows().index(row, column),
+                                                          QItemSelectionModel::ClearAndSelect);
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -632,7 +644,7 @@ void TestTableWindow::pasteIsCheckedWholeAndIsOneStep()
     QCOMPARE(window->units().index(1, AttackColumn).data().toString(), QStringLiteral("2"));
 
     // One value into every selected cell.
-    view->selectColumn(AttackColumn);
+    selectColumn(AttackColumn);
     QGuiApplication::clipboard()->setText("42\n");
     QTest::keySequence(view, QKeySequence::Paste);
     QCOMPARE(window->units().index(0, AttackColumn).data().toString(), QStringLiteral("42"));
@@ -654,7 +666,7 @@ void TestTableWindow::pasteIsCheckedWholeAndIsOneStep()
 void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
 {
     QVERIFY(window->units().setData(window->units().index(0, CostColumn), "95"));
-    window->view()->selectColumn(CostColumn);
+    selectColumn(CostColumn);
     window->adjustAction->trigger();
     auto *dialog = window->findChild<QDialog *>("BulkEdit");
     QVERIFY(dialog);
@@ -708,7 +720,7 @@ void TestTableWindow::aFilterHidesRowsAndWriteStillWritesThem()
     QCOMPARE(status("ShownStatus")->text(),
              QStringLiteral("1 of 2 units shown; 1 hidden by the filter"));
     // Edits reach the shown cells alone.
-    window->view()->selectColumn(CostColumn);
+    selectColumn(CostColumn);
     QVERIFY(window->setSelected("444"));
     QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("333"));
 
@@ -873,6 +885,23 @@ void TestTableWindow::theReadmesBalancePassWorks()
         QCOMPARE(readFile(army + "/" + names[i]), shipped[names[i]]); // the reference untouched
     }
     QCOMPARE(status("ChangeStatus")->text().left(11), QStringLiteral("Written at "));
+}
+
+void TestTableWindow::anOpenDialogKeepsItsCellsWhenANewFileComes()
+{
+    goTo(1, CostColumn); // trike.wsa
+    window->setAction->trigger();
+    auto *dialog = window->findChild<QDialog *>("BulkEdit");
+    QTRY_VERIFY(dialog && dialog->isVisible());
+    QTest::keyClicks(dialog->findChild<QComboBox *>("Value")->lineEdit(), "500");
+    // A file that sorts first comes while the dialog is open: every row moves down.
+    writeFile(dir->filePath("apc.wsa"), sample());
+    window->units().refresh();
+    QCOMPARE(window->units().path(0), dir->filePath("apc.wsa"));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit"));
+    QCOMPARE(window->units().index(2, CostColumn).data().toString(), QStringLiteral("500"));
+    QCOMPARE(window->units().changedCells(), 1);
 }
 
 QTEST_MAIN(TestTableWindow)

@@ -3,7 +3,8 @@
 # side in one run, medians of RUNS runs (5 unless set): opening the folder to the view's first
 # paint against the bare Qt window's start-up plus cat of the same files; the Write of every unit
 # changed against zarn-unit import of the same change; and the peak memory against the bare
-# window's, per unit. The files sit in a RAM-backed folder where there is one.
+# window's, per unit; and the times of one bulk edit over every unit, its plan, undo and redo. The
+# files sit in a RAM-backed folder where there is one.
 # Usage: bench_table.sh BENCH_FOLDER ZARN_UNIT SAMPLE_FILE
 set -euo pipefail
 bench=$(realpath "$1")
@@ -21,6 +22,8 @@ bare_and_cat() { "$bench/bench_probe_bare" && cat "${files[@]}"; }
 measure "bare window start-up plus cat (the floor)" bare_and_cat
 measure "table: open to the first paint" "$bench/bench_probe_table" units
 echo "open: $(ratio "table: open to the first paint" "bare window start-up plus cat (the floor)") times the floor (goal at most 1.5)"
+
+echo "balance pass, every unit's Cost × 110 %: $("$bench/bench_probe_table" --adjust units)"
 
 # Every run changes every file: Cost goes from 300 to 301, then back, and so on.
 "$tool" export "${files[@]}" -o all.csv

@@ -2,6 +2,7 @@
 
 #include "record/QuotedText.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -9,8 +10,67 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The cells a change would make, as rows of unit, field, old value and new value; made when the
+// view asks, so that a column of 10,000 units previews as fast as one of ten.
+class PreviewModel : public QAbstractTableModel
+{
+public:
+    PreviewModel(BulkEditDialog::RowName rowName, QObject *parent)
+        : QAbstractTableModel(parent)
+        , rowName(std::move(rowName))
+    {
+    }
+
+    void show(QList<UnitTableModel::Plan::Cell> shown)
+    {
+        beginResetModel();
+        cells = std::move(shown);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(cells.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        const UnitTableModel::Plan::Cell &cell = cells[index.row()];
+        switch (index.column()) {
+        case 0:
+            return rowName(cell.row);
+        case 1:
+            return UnitColumns()[cell.column - 1].caption;
+        case 2:
+            return cell.before;
+        default:
+            return cell.after;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *const names[] = {"Unit", "Field", "Old", "New"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+            return QLatin1String(names[section]);
+        return {};
+    }
+
+private:
+    BulkEditDialog::RowName rowName;
+    QList<UnitTableModel::Plan::Cell> cells;
+};
+
+} // namespace
 
 BulkEditDialog::BulkEditDialog(ColumnKind kind,
                                const QStringList &entries,
@@ -64,13 +124,11 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
 
     summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("Summary"));
-    preview = new QTableWidget(0, 4, this);
+    preview = new QTableView(this);
     preview->setObjectName(QStringLiteral("Preview"));
     preview->setAccessibleName(QStringLiteral("Old and new values"));
-    preview->setHorizontalHeaderLabels({QStringLiteral("Unit"),
-                                        QStringLiteral("Field"),
-                                        QStringLiteral("Old"),
-                                        QStringLiteral("New")});
+    previewModel = new PreviewModel(rowName, this);
+    preview->setModel(previewModel);
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->verticalHeader()->hide();
     preview->setWordWrap(false);
@@ -121,14 +179,7 @@ void BulkEditDialog::showPlan()
     const bool waiting = value().trimmed().isEmpty()
                          && (kind != ColumnKind::Prerequisites || how() != FieldChange::Set);
     const UnitTableModel::Plan plan = waiting ? UnitTableModel::Plan() : planner(how(), value());
-    preview->setRowCount(int(plan.cells.size()));
-    for (int i = 0; i < plan.cells.size(); ++i) {
-        const UnitTableModel::Plan::Cell &cell = plan.cells[i];
-        const QStringList texts{
-            rowName(cell.row), UnitColumns()[cell.column - 1].caption, cell.before, cell.after};
-        for (int c = 0; c < texts.size(); ++c)
-            preview->setItem(i, c, new QTableWidgetItem(texts[c]));
-    }
+    static_cast<PreviewModel *>(previewModel)->show(plan.cells);
     preview->resizeColumnsToContents();
     QStringList lines;
     for (const UnitTableModel::Plan::Refusal &refusal : plan.refusals)

@@ -14,7 +14,8 @@
 class QComboBox;
 class QDialogButtonBox;
 class QLabel;
-class QTableWidget;
+class QAbstractTableModel;
+class QTableView;
 
 class BulkEditDialog : public QDialog
 {
@@ -48,7 +49,8 @@ private:
     RowName rowName;
     QComboBox *operation = nullptr;
     QComboBox *valueBox = nullptr;
-    QTableWidget *preview = nullptr;
+    QTableView *preview = nullptr;
+    QAbstractTableModel *previewModel = nullptr;
     QLabel *summary = nullptr;
     QLabel *problems = nullptr;
     QDialogButtonBox *buttons = nullptr;

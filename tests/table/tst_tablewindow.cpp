@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -673,17 +672,20 @@ void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
     QTRY_VERIFY(dialog->isVisible());
     auto *operation = dialog->findChild<QComboBox *>("Operation");
     auto *value = dialog->findChild<QComboBox *>("Value");
-    auto *preview = dialog->findChild<QTableWidget *>("Preview");
+    auto *preview = dialog->findChild<QTableView *>("Preview");
     QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QTRY_COMPARE(QApplication::focusWidget(), value);
     QTest::keyClick(operation, Qt::Key_End); // the last: Multiply by
     QCOMPARE(operation->currentText(), QStringLiteral("Multiply by"));
     QTest::keyClicks(value->lineEdit(), "110%");
-    QCOMPARE(preview->rowCount(), 2);
+    QCOMPARE(preview->model()->rowCount(), 2);
     const QStringList first{"quad.wsa", "Cost", "95", "105"}; // 104.5, rounded half up
-    for (int c = 0; c < 4; ++c)
-        QCOMPARE(preview->item(0, c)->text(), first[c]);
-    QCOMPARE(preview->item(1, 3)->text(), QStringLiteral("330"));
+    const QStringList captions{"Unit", "Field", "Old", "New"};
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(preview->model()->index(0, c).data().toString(), first[c]);
+        QCOMPARE(preview->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+    }
+    QCOMPARE(preview->model()->index(1, 3).data().toString(), QStringLiteral("330"));
     QVERIFY(ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit")); // closed, and gone

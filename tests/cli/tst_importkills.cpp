@@ -13,8 +13,6 @@
 
 #include <csignal>
 
-#include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -49,13 +47,9 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
     for (int i = 0; i < Units; ++i)
         writeFile(dir.filePath(killUnitName(i)), killUnitBytes(i, 1000));
 
-    const int watch = ::inotify_init1(IN_CLOEXEC);
+    const int watch = watchSaves(dir.path());
     QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(
-                watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO)
-            >= 0);
-
-    const QRegularExpression copyName(QStringLiteral("^\\.(unit\\d\\d\\.wsa)\\.zarn-save-\\w{6}$"));
+    const QRegularExpression copyName{QLatin1String(KillCopyName)};
     QRandomGenerator random(1717);
     const int rounds = 200;
     int killedStaging = 0;
@@ -73,11 +67,7 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
         const QString csv = dir.filePath("sheet.csv");
         writeFile(csv, sheet);
 
-        // Events from the last round's second run are past.
-        char drain[64 * 1024];
-        pollfd ready{watch, POLLIN, 0};
-        while (::poll(&ready, 1, 0) == 1 && ::read(watch, drain, sizeof drain) > 0) {
-        }
+        drainEvents(watch); // the last round's second run is past
 
         const bool whileStaging = round % 2 == 0;
         const int nth = 1 + int(random.bounded(quint32(Units)));

@@ -5,6 +5,7 @@
 // machine's speed; and the units they write.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +13,21 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+// A watch on the folder for what a save does there: a staged copy created, a copy renamed over a
+// unit file. -1 when the kernel refuses one.
+inline int watchSaves(const QString &folder)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch >= 0
+        && ::inotify_add_watch(
+               watch, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO)
+               < 0) {
+        ::close(watch);
+        return -1;
+    }
+    return watch;
+}
 
 // Waits for the nth event of the kind in the folder; false if the watch saw no such event for
 // a minute, which only a hung child would cause.
@@ -49,6 +65,10 @@ inline QString killUnitName(int i)
 {
     return QStringLiteral("unit%1.wsa").arg(i, 2, 10, QLatin1Char('0'));
 }
+
+// The name of a complete staged copy of one of those units, which a kill may leave beside it;
+// its first capture is the unit's name.
+inline constexpr char KillCopyName[] = "^\\.(unit\\d\\d\\.wsa)\\.zarn-save-\\w{6}$";
 
 inline QByteArray killUnitBytes(int i, int cost)
 {

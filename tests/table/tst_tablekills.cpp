@@ -33,12 +33,9 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
     QVERIFY(dir.isValid());
     for (int i = 0; i < Units; ++i)
         writeFile(dir.filePath(killUnitName(i)), killUnitBytes(i, 1000));
-    const int watch = ::inotify_init1(IN_CLOEXEC);
+    const int watch = watchSaves(dir.path());
     QVERIFY(watch >= 0);
-    QVERIFY(::inotify_add_watch(
-                watch, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO)
-            >= 0);
-    const QRegularExpression copyName(QStringLiteral("^\\.(unit\\d\\d\\.wsa)\\.zarn-save-\\w{6}$"));
+    const QRegularExpression copyName{QLatin1String(KillCopyName)};
     QRandomGenerator random(2626);
     const int rounds = 60;
     int allOld = 0, mixed = 0, allNew = 0, copiesLeft = 0;

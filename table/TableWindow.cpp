@@ -27,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
@@ -36,7 +34,6 @@
 #include <QUndoView>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -100,8 +97,7 @@ TableWindow::TableWindow(QWidget *parent)
                                                  QStringLiteral("Compare With Folder of Units"));
     };
     prompts.showFailure = [this](const QString &message) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        QMessageBox::critical(this, QCoreApplication::applicationName(), message);
+        ShowFailureBox(this, message);
     };
     prompts.askAboutChanges = [this] {
         return AskWriteDiscardCancel(
@@ -113,17 +109,7 @@ TableWindow::TableWindow(QWidget *parent)
         QStringList quoted;
         for (const QString &name : names)
             quoted << QuotedPath(name);
-        QMessageBox box(QMessageBox::Warning,
-                        QCoreApplication::applicationName(),
-                        DiskChangeQuestion(quoted),
-                        QMessageBox::NoButton,
-                        this);
-        QPushButton *writeButton = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        return box.clickedButton() == writeButton;
+        return AskWriteOverOrCancel(this, DiskChangeQuestion(quoted));
     };
 
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, &TableWindow::sortBy);

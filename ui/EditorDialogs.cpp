@@ -29,10 +29,17 @@ QString RunOpenDialog(QFileDialog *dialog)
 
 bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName)
 {
+    return AskWriteOverOrCancel(
+        parent,
+        QStringLiteral("\"%1\" has changed on disk since it was opened. Write over it?")
+            .arg(fileName));
+}
+
+bool AskWriteOverOrCancel(QWidget *parent, const QString &question)
+{
     QMessageBox box(QMessageBox::Warning,
                     QCoreApplication::applicationName(),
-                    QStringLiteral("\"%1\" has changed on disk since it was opened. Write over it?")
-                        .arg(fileName),
+                    question,
                     QMessageBox::NoButton,
                     parent);
     QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);

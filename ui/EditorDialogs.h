@@ -23,5 +23,8 @@ ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile);
 // The question about changes not yet written, in any window's words: "Write" (the default),
 // "Discard" or "Cancel" (Escape).
 ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question);
-// The file changed on disk since it was opened: true to write over it. "Cancel" is the default.
+// Another program's change on disk, in any window's words: true for "Write" (over it). "Cancel"
+// is the default, and Escape.
+bool AskWriteOverOrCancel(QWidget *parent, const QString &question);
+// The file changed on disk since it was opened: true to write over it.
 bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName);

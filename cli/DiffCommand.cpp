@@ -120,9 +120,9 @@ QStringList otherDifferences(const Unit &a, const Unit &b)
     return lines;
 }
 
-// Each field in which the unit differs from its reference, with both values and, for a number,
-// the difference: "Cost: 330 | 300 (+30, +10 %)".
-QStringList fieldDifferences(const Unit &unit, const Unit &reference)
+// Each field in which the unit differs from its reference, with both values and, withDifference,
+// a number's difference: "Cost: 330 | 300 (+30, +10 %)".
+QStringList fieldDifferences(const Unit &unit, const Unit &reference, bool withDifference)
 {
     QStringList lines;
     for (const UnitColumn &column : UnitColumns()) {
@@ -133,7 +133,7 @@ QStringList fieldDifferences(const Unit &unit, const Unit &reference)
         if (left == right)
             continue;
         QString line = QStringLiteral("%1: %2 | %3").arg(column.caption, left, right);
-        if (column.kind == ColumnKind::Number) {
+        if (withDifference && column.kind == ColumnKind::Number) {
             const RecordField &field = NumberBoxes[column.box].field;
             line += QStringLiteral(" (%1)").arg(
                 DifferenceText(GetRecordField(unit.file.record, field),
@@ -173,7 +173,7 @@ void diffFolders(const QString &folder, const QString &reference, CommandResult 
         try {
             const Unit unit = LoadUnit(ours[name]);
             const Unit other = LoadUnit(theirs[name]);
-            QStringList unitLines = fieldDifferences(unit, other);
+            QStringList unitLines = fieldDifferences(unit, other, true);
             if (const QString count = otherCountLine(unit, other); !count.isEmpty())
                 unitLines << count;
             for (const QString &line : unitLines)
@@ -200,15 +200,7 @@ CommandResult DiffCommand(const QString &first, const QString &second)
         }
         const Unit a = LoadUnit(first);
         const Unit b = LoadUnit(second);
-        QStringList lines;
-        for (const UnitColumn &column : UnitColumns()) {
-            // The prerequisites as export and set write them, so that a line can be pasted.
-            const auto text = column.kind == ColumnKind::Prerequisites ? ExportText : ShownText;
-            const QString left = text(column, a.file.record);
-            const QString right = text(column, b.file.record);
-            if (left != right)
-                lines << QStringLiteral("%1: %2 | %3").arg(column.caption, left, right);
-        }
+        QStringList lines = fieldDifferences(a, b, false);
         lines << otherDifferences(a, b);
         for (const QString &line : lines)
             result.out += (line + QLatin1Char('\n')).toUtf8();

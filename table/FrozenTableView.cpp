@@ -79,21 +79,18 @@ void FrozenTableView::placeFrozen()
                         viewport()->height() + horizontalHeader()->height());
 }
 
-QModelIndex FrozenTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    // Moving left onto a cell that the copy hides scrolls it out from under the copy.
-    const QModelIndex current = QTableView::moveCursor(action, modifiers);
-    if (action == MoveLeft && current.column() > 0
-        && visualRect(current).topLeft().x() < frozen->columnWidth(0)) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x()
-                             - frozen->columnWidth(0);
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
-}
-
 void FrozenTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    if (index.column() > 0)
-        QTableView::scrollTo(index, hint);
+    // The names are always in view: reaching one scrolls up or down, never sideways.
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0) {
+        horizontalScrollBar()->setValue(sideways);
+        return;
+    }
+    // A cell the copy would hide, however it was reached (Left, Right from the names, a click,
+    // a search), comes out from under it.
+    const int hidden = frozen->columnWidth(0) - visualRect(index).left();
+    if (hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }

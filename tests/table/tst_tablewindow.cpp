@@ -430,6 +430,19 @@ void TestTableWindow::theFileNamesStayInViewScrollingSideways()
     QVERIFY(names->isColumnHidden(1));
     // The cell the keyboard is on is not under the names.
     QVERIFY(view->visualRect(view->currentIndex()).left() >= names->width());
+
+    // Home to the names, then Right: the first field comes out from under them, as Left to it
+    // would bring it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(view->currentIndex().column(), 0);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(view->currentIndex().column(), CostColumn);
+    QVERIFY2(view->visualRect(view->currentIndex()).left() >= names->width(),
+             qPrintable(QString::number(view->visualRect(view->currentIndex()).left())));
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClick(view, Qt::Key_Left);
+    QVERIFY(view->visualRect(view->currentIndex()).left() >= names->width());
 }
 
 void TestTableWindow::aScreenReaderHearsColumnFileAndValue()

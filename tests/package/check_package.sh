@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Makes the Debian package with the README's own command and checks it as a user meets it.
 #   check_package.sh SOURCE_DIR
-# 1. The first line of the README's Installing commands (`bash scripts/package.sh`), run twice
-#    from SOURCE_DIR: the package the next line installs, the same bytes both times, every date
-#    in it the last commit's.
+# 1. The first line of the README's Installing commands (`bash scripts/package.sh`), run from
+#    SOURCE_DIR and from a copy of it in another folder: the package the next line installs, the
+#    same bytes both times, every date in it the last commit's.
 # 2. The package as it stands: its control fields, exactly the files `cmake --install` installs,
 #    Debian's modes and owner, stripped programs, dependencies that cover every library the
 #    programs link, the copyright file, the changelog and the licence; then lintian, clean.
 # 3. The package installed as apt installs it, into a throwaway root: an overlay over / in a
 #    mount namespace of its own, so that dpkg's real maintainer logic and the desktop's triggers
-#    run while this machine's own / stays untouched. There the README's `sudo apt install` and
-#    `sudo apt remove` run as written; in between, the programs run (as an ordinary user too),
-#    the desktop entry, the AppStream data and the manual pages pass their checks, and the MIME
-#    database, the menus' cache and the icon cache know the editor. After `dpkg --purge` no file
-#    of ours is left and a `.wsa` file is no longer ours.
+#    run while this machine's own / stays untouched. There the README's `sudo apt install`,
+#    `sudo apt remove` and `sudo dpkg --purge` run as written; in between, the programs run (as
+#    an ordinary user too), the desktop entries, the AppStream data and the manual pages pass
+#    their checks, the MIME database, the menus' cache and the icon cache know the editor, the
+#    program that opens folders is the one that did before, and the README's lines that offer
+#    the table for folders do so. After the purge, and after an install and `sudo apt purge`
+#    alone, no file of ours is left and a `.wsa` file is no longer ours.
 # Step 3 needs root (a mount namespace, and dpkg); as another user it is skipped, saying so, and
 # the test exits 77.
 set -u
@@ -40,7 +42,7 @@ fail() {
 ok() { echo "ok: $*"; }
 # expect WHAT ACTUAL EXPECTED
 expect() {
-    if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: \"$2\", not \"$3\""; fi
+    if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: \"$2\", not \"$3\""; return 1; fi
 }
 finish() {
     if [ "$failures" -ne 0 ]; then
@@ -50,17 +52,17 @@ finish() {
 }
 as_nobody() { setpriv --reuid 65534 --regid 65534 --clear-groups "$@"; }
 
-# The README's Installing commands: the lines of the first ```sh block after "## Installing".
-readme_commands() {
-    awk '/^## Installing/ { section = 1 } section && /^```sh$/ { block = 1; next }
-         block && /^```$/ { exit } block' "$source_dir/README.md"
+# readme_block N: the lines of the Nth ```sh block after "## Installing" in the README.
+readme_block() {
+    awk -v want="$1" '/^## Installing/ { section = 1 } section && /^```sh$/ { n++; next }
+         section && /^```$/ { if (n == want) exit; next } n == want' "$source_dir/README.md"
 }
 
 # ---- 3, inside the mount namespace -------------------------------------------------------------
-# Run as: check_package.sh --in-root SOURCE_DIR DEB INSTALL_COMMAND REMOVE_COMMAND TOP, where
-# TOP is an empty folder to mount the root's layers on.
+# Run as: check_package.sh --in-root SOURCE_DIR DEB TOP, where TOP is an empty folder to mount
+# the root's layers on.
 in_root() {
-    local deb=$2 install_command=$3 remove_command=$4 top=$5
+    local deb=$2 top=$3
     local root=$top/root
     if ! { mount -t tmpfs zarn-package-test "$top" && mkdir "$top/upper" "$top/work" "$root" &&
         mount -t overlay overlay -o "lowerdir=/,upperdir=$top/upper,workdir=$top/work" "$root" &&
@@ -102,17 +104,37 @@ in_root() {
             /usr/share/applications/mimeinfo.cache")"
         echo "icons: $(run "grep -c -a $app_id /usr/share/icons/hicolor/icon-theme.cache")"
     }
-
-    local before after
-    before=$(listing)
-    local out
-    if out=$(run "$install_command" 2>&1); then
-        ok "in the root: $install_command"
-    else
-        fail "in the root: $install_command:
+    # run_step COMMAND: runs a README command in the root; a failure ends the test.
+    run_step() {
+        local out
+        if out=$(run "$1" 2>&1); then
+            ok "in the root: $1"
+        else
+            fail "in the root: $1:
 $out"
-        finish
-    fi
+            finish
+        fi
+    }
+    # purged WHAT: the package is gone as if never installed.
+    purged() {
+        expect "dpkg knows nothing of the package after $1" \
+            "$(run "dpkg-query -W -f='\${Status}' $package 2>/dev/null || echo unknown")" unknown
+        local left
+        left=$(diff <(echo "$before") <(echo "$(listing)") || true)
+        expect "$1 leaves the root's files as they were before the install" "$left" ""
+        expect "the desktop forgets the editor after $1" "$(knows)" \
+            "type: application/octet-stream
+default: 
+mime: 
+menus: 
+icons: 0"
+    }
+    local folders='xdg-mime query default inode/directory'
+
+    local before folders_before
+    before=$(listing)
+    folders_before=$(run "$folders")
+    run_step "$install_command"
     expect "dpkg has the package installed" \
         "$(run "dpkg-query -W -f='\${Status} \${Version}' $package")" \
         "install ok installed $version"
@@ -123,27 +145,21 @@ default: $app_id.desktop
 mime: /usr/share/mime/application/x-zarn-unit.xml
 menus: application/x-zarn-unit=$app_id.desktop;
 icons: 1"
-    if out=$(run "$remove_command" 2>&1); then
-        ok "in the root: $remove_command"
-    else
-        fail "in the root: $remove_command:
-$out"
-    fi
-    expect "no editor on the PATH after the remove" \
+    expect "the install leaves the program that opens folders as it was" "$(run "$folders")" \
+        "$folders_before"
+    run_step "$open_with_folders"
+    expect "the README's lines offer the table for folders" \
+        "$(run 'grep "^inode/directory=" ~/.local/share/applications/mimeinfo.cache')" \
+        "inode/directory=net.zarn.unittable.desktop;"
+    run 'rm -r ~/.local'
+    run_step "$remove_command"
+    expect "no program on the PATH after the remove" \
         "$(run 'command -v ZarnUnitEditor zarn-unit ZarnUnitTable || echo none')" none
-    run "dpkg --purge $package" >/dev/null 2>&1
-    expect "dpkg knows nothing of the package after the purge" \
-        "$(run "dpkg-query -W -f='\${Status}' $package 2>/dev/null || echo unknown")" unknown
-    after=$(listing)
-    local left
-    left=$(diff <(echo "$before") <(echo "$after") || true)
-    expect "the purge leaves the root's files as they were before the install" "$left" ""
-    expect "the desktop forgets the editor after the purge" "$(knows)" \
-        "type: application/octet-stream
-default: 
-mime: 
-menus: 
-icons: 0"
+    run_step "$purge_command"
+    purged "$purge_command"
+    run_step "$install_command"
+    run_step "sudo apt purge $package"
+    purged "sudo apt purge $package alone"
     finish
 }
 
@@ -190,12 +206,18 @@ if $in_root_mode; then
 fi
 
 # ---- 1. the package, made as the README makes it -----------------------------------------------
-mapfile -t commands < <(readme_commands)
-expect "the README's Installing commands" "${#commands[@]}" 3
-package_command=${commands[0]:-} install_command=${commands[1]:-} remove_command=${commands[2]:-}
+mapfile -t commands < <(readme_block 1)
+expect "the README's Installing commands" "${#commands[@]}" 4
+export package_command=${commands[0]:-} install_command=${commands[1]:-}
+export remove_command=${commands[2]:-} purge_command=${commands[3]:-}
 expect "the README installs the package that is made" "$install_command" \
     "sudo apt install ./build/$deb_name"
 expect "the README removes it" "$remove_command" "sudo apt remove $package"
+expect "the README purges it" "$purge_command" "sudo dpkg --purge $package"
+open_with_folders=$(readme_block 2)
+export open_with_folders
+expect "the README's lines offering the table for folders" \
+    "$(grep -c '~/.local/share/applications' <<<"$open_with_folders")" 3
 finish
 
 deb=$source_dir/build/$deb_name
@@ -207,9 +229,16 @@ $out"
     finish
 fi
 ok "$package_command makes build/$deb_name"
-first=$(sha256sum <"$deb")
-bash -c "$package_command" >/dev/null 2>&1
-expect "the same sources make the same package" "$(sha256sum <"$deb")" "$first"
+# The same sources in another folder, with a longer name: nothing of the folder may reach the
+# package (build IDs included).
+elsewhere=$(mktemp -d)
+mkdir "$elsewhere/another-project-folder"
+tar -C "$source_dir" --exclude='./build*' -cf - . | tar -C "$elsewhere/another-project-folder" -xf -
+(cd "$elsewhere/another-project-folder" && bash -c "$package_command") >"$elsewhere/log" 2>&1
+expect "the same sources make the same package in another folder" \
+    "$(sha256sum <"$elsewhere/another-project-folder/build/$deb_name" 2>&1)" "$(sha256sum <"$deb")" ||
+    cat "$elsewhere/log"
+rm -rf "$elsewhere"
 epoch=$(git -C "$source_dir" log -1 --format=%ct)
 dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - --full-time | awk '{ print $4 " " $5 }' |
     sort -u)
@@ -315,8 +344,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 top=$(mktemp -d)
-unshare --mount --propagation private bash "$0" --in-root "$source_dir" "$deb" \
-    "$install_command" "$remove_command" "$top"
+unshare --mount --propagation private bash "$0" --in-root "$source_dir" "$deb" "$top"
 status=$?
 rmdir "$top"
 exit $status

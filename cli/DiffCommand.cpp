@@ -144,9 +144,9 @@ QStringList fieldDifferences(const Unit &unit, const Unit &reference, bool withD
     return lines;
 }
 
-// The units of two folders matched by file name: each differing field, the count of the other
-// bytes that differ, and the units that one folder alone has. A unit that cannot be read is
-// reported and makes the status 1.
+// The units of two folders matched by file name: which folder is which, then each differing
+// field, the count of the other bytes that differ, and the units that one folder alone has. A unit
+// that cannot be read is reported and makes the status 1.
 void diffFolders(const QString &folder, const QString &reference, CommandResult &result)
 {
     QMap<QString, QString> ours, theirs;
@@ -182,6 +182,10 @@ void diffFolders(const QString &folder, const QString &reference, CommandResult 
             problems.add(failure.message());
         }
     }
+    // Which folder is which, once, before the lines whose values it tells apart.
+    if (!lines.isEmpty())
+        lines.prepend(QStringLiteral("Left of each \"|\": %1; right: %2.")
+                          .arg(QuotedPath(folder), QuotedPath(reference)));
     for (const QString &line : lines)
         result.out += (line + QLatin1Char('\n')).toUtf8();
     problems.throwIfAny(QStringLiteral("%1 could not be compared.")

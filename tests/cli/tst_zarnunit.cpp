@@ -852,7 +852,8 @@ void TestZarnUnit::diffComparesTwoFoldersUnitByUnit()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out,
-             QStringLiteral("quad.wsa: only in \"mod\"\n"
+             QStringLiteral("Left of each \"|\": \"mod\"; right: \"game\".\n"
+                            "quad.wsa: only in \"mod\"\n"
                             "tank2.wsa: only in \"game\"\n"
                             "trike.wsa: Cost: 300 | 250 (+50, +20 %)\n"
                             "trike.wsa: Movement Type: Tracked | Wheeled\n"

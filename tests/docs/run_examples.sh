@@ -4,9 +4,11 @@
 #   run_examples.sh SOURCE_DIR EDITOR ZARN_UNIT TABLE
 # README: every ```console block. A line "$ COMMAND" is run with bash from the top of a scratch
 # copy of the project folder, where the built programs stand as the README names them
-# (build/app/ZarnUnitEditor, build/cli/zarn-unit, build/table/ZarnUnitTable); the lines after it, up to the next command,
-# are what it prints (standard output and error together); "(exit status N)" among them is its
-# status, 0 when none is given. Commands of one block share the folder, in order.
+# (build/app/ZarnUnitEditor, build/cli/zarn-unit, build/table/ZarnUnitTable); the lines after
+# it, up to the next command, are what it prints (standard output and error together);
+# "(exit status N)" among them is its status, 0 when none is given. Commands of one block share
+# the folder, in order; the whole block runs twice, and must print the same both times and leave
+# the copy of the project exactly as it was.
 # Man page: each line of the EXAMPLES section's displays is run with zarn-unit on the PATH, in
 # a folder holding units/ with two copies of the sample and original/ with a third, and must
 # exit 0; a diff, which says "different" with 1, must exit 0 or 1 and print what differs.
@@ -20,12 +22,17 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 copy_project() {
     local to=$1
     mkdir -p "$to"
-    tar -C "$source_dir" --exclude='./build*' --exclude=./.git --exclude=./units \
-        --exclude=./units.csv -cf - . | tar -C "$to" -xf -
+    tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$to" -xf -
     mkdir -p "$to/build/app" "$to/build/cli" "$to/build/table"
     ln -s "$editor" "$to/build/app/ZarnUnitEditor"
     ln -s "$table" "$to/build/table/ZarnUnitTable"
     ln -s "$zarn_unit" "$to/build/cli/zarn-unit"
+}
+
+# contents DIR: every file and folder under DIR, with each file's checksum.
+contents() {
+    (cd "$1" && find . -printf '%y %p\n' | LC_ALL=C sort && find . -type f -print0 |
+        LC_ALL=C sort -z | xargs -0 -r md5sum)
 }
 
 # check WHERE DIR COMMAND EXPECTED STATUS: runs COMMAND in DIR and compares.
@@ -43,35 +50,62 @@ check() {
     fi
 }
 
+# run_block FIRST_LINE: runs the commands gathered from one block in a fresh copy of the project,
+# twice over: an example gives the same output each time, and leaves the project as it found it.
+run_block() {
+    local first=$1 dir="$scratch/readme-$1" before after round i
+    copy_project "$dir"
+    before=$(contents "$dir")
+    for round in "first run" "second run"; do
+        for i in "${!block_commands[@]}"; do
+            check "README.md line ${block_lines[i]}, $round" "$dir" "${block_commands[i]}" \
+                "${block_expected[i]}" "${block_status[i]}"
+        done
+    done
+    after=$(contents "$dir")
+    checked=$((checked + 1))
+    if [ "$before" != "$after" ]; then
+        failures=$((failures + 1))
+        printf 'FAIL: README.md line %s: the example leaves the project changed:\n%s\n' "$first" \
+            "$(diff <(echo "$before") <(echo "$after"))"
+    else
+        printf 'ok: README.md line %s: the example leaves the project as it was\n' "$first"
+    fi
+}
+
 run_readme() {
-    local block=0 in_block=false number=0 line command= expected= status=0 dir at=0
+    local block=0 in_block=false number=0 line at=0 first=0
+    block_commands=() block_expected=() block_status=() block_lines=()
+    # Ends the command being read, if any: its text, what it prints and its status.
     flush() {
-        [ -n "$command" ] && check "README.md line $at" "$dir" "$command" "$expected" "$status"
-        command= expected= status=0
+        [ ${#block_commands[@]} -gt ${#block_expected[@]} ] || return 0
+        block_expected+=("$expected")
+        block_status+=("$status")
+        expected= status=0
     }
-    local indent=
+    local indent= expected= status=0
     while IFS= read -r line || [ -n "$line" ]; do
+        ((++number))
         if ! $in_block; then
-            ((++number))
             # A block may stand indented in a list item; its lines lose that indent.
             if [[ $line =~ ^(\ *)\`\`\`console$ ]]; then
                 indent=${BASH_REMATCH[1]}
                 in_block=true
                 block=$((block + 1))
-                dir="$scratch/readme-$block"
-                copy_project "$dir"
+                first=$number
+                block_commands=() block_expected=() block_status=() block_lines=()
             fi
             continue
         fi
-        ((++number))
         line=${line#"$indent"}
         if [ "$line" = '```' ]; then
             flush
+            run_block "$first"
             in_block=false
         elif [[ $line == '$ '* ]]; then
             flush
-            command=${line#'$ '}
-            at=$number
+            block_commands+=("${line#'$ '}")
+            block_lines+=("$number")
         elif [[ $line =~ ^\(exit\ status\ ([0-9]+)\)$ ]]; then
             status=${BASH_REMATCH[1]}
         else

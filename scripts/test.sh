@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test three ways: the plain build; the same
 # tests built with AddressSanitizer and UndefinedBehaviorSanitizer; and the fuzz targets, each for
-# FUZZ_SECONDS (60 unless set).
+# FUZZ_SECONDS (60 unless set). In each, the quick tests run first; the slow ones follow, named
+# before they start and shown as they run.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 passed=0
-# run_tests DIR: runs the build's tests and counts them; any failure ends the script.
-run_tests() {
-    local log
+# ctest_counted ARGUMENTS...: runs ctest and adds the tests it ran to the count; any failure ends
+# the script.
+ctest_counted() {
+    local log count
     log=$(mktemp)
-    ctest --test-dir "$1" --output-on-failure | tee "$log"
-    local count
+    ctest "$@" | tee "$log"
     count=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)
     passed=$((passed + ${count:-0}))
     rm -f "$log"
+}
+# run_tests DIR: runs the build's quick tests, then names the slow ones and runs them with their
+# output shown as it comes, each saying how far it is at least every 20 seconds.
+run_tests() {
+    local quick slow
+    quick=$(ctest --test-dir "$1" -N -LE slow | sed -n 's/^ *Test *#[0-9]*: //p' | wc -l)
+    slow=$(ctest --test-dir "$1" -N -L slow | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
+    [ "$quick" -eq 0 ] || ctest_counted --test-dir "$1" -LE slow --output-on-failure
+    if [ -n "$slow" ]; then
+        echo "==> The slow tests, shown as they run: ${slow% }"
+        ctest_counted --test-dir "$1" -L slow --verbose
+    fi
 }
 
 install_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"

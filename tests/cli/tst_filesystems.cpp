@@ -7,6 +7,7 @@
 #include "record/UnitFile.h"
 #include "support/ChildProcess.h"
 #include "support/DesignOffsets.h"
+#include "support/LongLoops.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -24,14 +25,6 @@
 #include <sys/mount.h>
 
 namespace {
-
-// The kills each file system gets: 300, or what ZARN_FILESYSTEM_KILLS says.
-int killsWanted()
-{
-    bool given = false;
-    const int kills = qEnvironmentVariableIntValue("ZARN_FILESYSTEM_KILLS", &given);
-    return given && kills > 0 ? kills : 300;
-}
 
 struct Run
 {
@@ -270,9 +263,15 @@ void TestFileSystems::aKilledSaveNamesNoCopyCompleteThatIsNot()
 
     int kills = 0, oldLeft = 0, newLeft = 0, torn = 0, partialCopies = 0, emptyPartial = 0,
         completeCopies = 0;
-    const int wanted = killsWanted();
+    const int wanted = killRounds(300);
+    RoundProgress progress(kind + QStringLiteral(" kills"), wanted);
     for (int round = 0; kills < wanted && round < 4 * wanted; ++round) {
-        const auto &[name, nth] = points[std::size_t(round) % points.size()];
+        progress.at(kills);
+        // Every point in turn; with fewer kills than points, points spread over the whole save.
+        const std::size_t at = wanted < int(points.size())
+                                   ? std::size_t(round) * points.size() / std::size_t(wanted)
+                                   : std::size_t(round);
+        const auto &[name, nth] = points[at % points.size()];
         const QByteArray before = unitWithCost(cost);
         const QByteArray after = unitWithCost(cost + 1);
         const Run killed

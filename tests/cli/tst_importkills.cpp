@@ -2,6 +2,7 @@
 // tool's tests, apart so that the quick ones can run alone.
 
 #include "support/KillTests.h"
+#include "support/LongLoops.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -51,7 +52,8 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
     QVERIFY(watch >= 0);
     const QRegularExpression copyName{QLatin1String(KillCopyName)};
     QRandomGenerator random(1717);
-    const int rounds = 200;
+    const int rounds = killRounds(200);
+    RoundProgress progress(QStringLiteral("import kills"), rounds);
     int killedStaging = 0;
     int killedCommitting = 0;
     int allOld = 0;
@@ -59,6 +61,7 @@ void TestImportKills::aKilledImportLeavesEveryFileOldOrNewWhole()
     int allNew = 0;
     int copiesLeft = 0;
     for (int round = 0; round < rounds; ++round) {
+        progress.at(round);
         const int oldCost = 1000 + round;
         const int newCost = oldCost + 1;
         QByteArray sheet = "file,Cost\n";

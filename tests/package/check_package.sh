@@ -234,10 +234,10 @@ ok "$package_command makes build/$deb_name"
 elsewhere=$(mktemp -d)
 mkdir "$elsewhere/another-project-folder"
 tar -C "$source_dir" --exclude='./build*' -cf - . | tar -C "$elsewhere/another-project-folder" -xf -
-(cd "$elsewhere/another-project-folder" && bash -c "$package_command") >"$elsewhere/log" 2>&1
+echo "The package again, from a copy of the sources in $elsewhere/another-project-folder:"
+(cd "$elsewhere/another-project-folder" && bash -c "$package_command") 2>&1 | sed 's/^/  /'
 expect "the same sources make the same package in another folder" \
-    "$(sha256sum <"$elsewhere/another-project-folder/build/$deb_name" 2>&1)" "$(sha256sum <"$deb")" ||
-    cat "$elsewhere/log"
+    "$(sha256sum <"$elsewhere/another-project-folder/build/$deb_name" 2>&1)" "$(sha256sum <"$deb")"
 rm -rf "$elsewhere"
 epoch=$(git -C "$source_dir" log -1 --format=%ct)
 dates=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - --full-time | awk '{ print $4 " " $5 }' |

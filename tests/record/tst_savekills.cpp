@@ -2,6 +2,7 @@
 // tests, apart so that the quick ones can run alone.
 
 #include "record/UnitRecord.h"
+#include "support/LongLoops.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -85,11 +86,13 @@ void TestSaveKills::killedSaveLeavesOneOfTwoWholeSaves()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
     QRandomGenerator random(4242);
-    const int rounds = 1000;
+    const int rounds = killRounds(1000);
+    RoundProgress progress(how, rounds);
     int afterSaveN = 0;
     int afterSaveNext = 0;
     int leftovers = 0;
     for (int round = 0; round < rounds; ++round) {
+        progress.at(round);
         const int start = (round * 37) % 255;
         QProcess child;
         child.start(FILEHELPER,

@@ -2,6 +2,7 @@
 // then old or new, whole, and a copy named complete holds the new bytes.
 
 #include "support/KillTests.h"
+#include "support/LongLoops.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -37,10 +38,12 @@ void TestTableKills::aKilledWriteLeavesEveryFileOldOrNewWhole()
     QVERIFY(watch >= 0);
     const QRegularExpression copyName{QLatin1String(KillCopyName)};
     QRandomGenerator random(2626);
-    const int rounds = 60;
+    const int rounds = killRounds(60);
+    RoundProgress progress(QStringLiteral("table write kills"), rounds);
     int allOld = 0, mixed = 0, allNew = 0, copiesLeft = 0;
     int cost = 1000;
     for (int round = 0; round < rounds; ++round) {
+        progress.at(round);
         drainEvents(watch);
         const bool whileStaging = round % 2 == 0;
         const int nth = 1 + int(random.bounded(quint32(Units)));

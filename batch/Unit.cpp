@@ -1,6 +1,10 @@
 #include "batch/Unit.h"
 
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -59,6 +63,18 @@ int NaturalOrder(const QString &a, const QString &b)
     if (i < a.size() || j < b.size())
         return i < a.size() ? 1 : -1;
     return QString::compare(a, b); // equal but for case or leading zeros: still one order
+}
+
+void RequireListableFolder(const QString &folder, const QString &verb)
+{
+    const QFileInfo info(folder);
+    const char *reason = !info.exists()  ? "there is no such folder"
+                         : !info.isDir() ? "it is not a folder"
+                         : !info.isReadable() || !info.isExecutable()
+                             ? "it is not a folder that can be read"
+                             : nullptr;
+    if (reason)
+        throw RecordError(CannotMessage(verb, folder, QLatin1String(reason)));
 }
 
 QStringList UnitFilesIn(const QString &folder)

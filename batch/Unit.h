@@ -52,3 +52,7 @@ int NaturalOrder(const QString &a, const QString &b);
 // The unit files of a folder: every *.wsa, in any case, not in subfolders, sorted by name as a
 // file manager sorts (trike2 before trike10).
 QStringList UnitFilesIn(const QString &folder);
+
+// Throws RecordError, "Cannot VERB "FOLDER": REASON.", unless folder is a folder whose files can
+// be listed: a missing folder, a file or an unreadable folder would otherwise list no unit.
+void RequireListableFolder(const QString &folder, const QString &verb);

@@ -18,10 +18,10 @@ int TableMain(int argc, char *argv[])
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zarn Unit Table"));
     TableWindow window;
-    if (!asked.folder.isEmpty())
-        window.showFolder(asked.folder);
-    else if (!asked.files.isEmpty())
-        window.showFiles(asked.files);
+    // What the command line names and cannot be shown is said, and the program ends with 1.
+    if (!asked.folder.isEmpty() ? !window.showFolder(asked.folder)
+                                : !asked.files.isEmpty() && !window.showFiles(asked.files))
+        return 1;
     window.show();
     return app.exec();
 }

@@ -102,8 +102,9 @@ TableWindow::TableWindow(QWidget *parent)
     prompts.askAboutChanges = [this] {
         return AskWriteDiscardCancel(
             this,
-            QStringLiteral("%1 not written yet.\nWrite them?")
-                .arg(Counted(model->changedCells(), "change is", "changes are")));
+            QStringLiteral("%1 not written yet.\nWrite %2?")
+                .arg(Counted(model->changedCells(), "change is", "changes are"),
+                     QLatin1String(model->changedCells() == 1 ? "it" : "them")));
     };
     prompts.askWriteOver = [this](const QStringList &names) {
         QStringList quoted;
@@ -262,6 +263,13 @@ TableWindow::~TableWindow() = default;
 
 bool TableWindow::showFolder(const QString &folder)
 {
+    // A folder that lists nothing is said at the door, before anything shown is given up.
+    try {
+        RequireListableFolder(folder, QStringLiteral("open"));
+    } catch (const RecordError &error) {
+        prompts.showFailure(error.message());
+        return false;
+    }
     if (!maybeWriteChanges())
         return false;
     showUnits(UnitFilesIn(folder), QDir::toNativeSeparators(folder), folder);
@@ -270,6 +278,18 @@ bool TableWindow::showFolder(const QString &folder)
 
 bool TableWindow::showFiles(const QStringList &files)
 {
+    // A path that names nothing is a mistyped name, not a unit to show as a row; a file that is
+    // there but cannot be read is a row that says why.
+    QStringList missing;
+    for (const QString &path : files) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            missing << CannotMessage(
+                QStringLiteral("open"), path, QStringLiteral("there is no such file or folder"));
+    }
+    if (!missing.isEmpty()) {
+        prompts.showFailure(missing.join(QLatin1Char('\n')));
+        return false;
+    }
     if (!maybeWriteChanges())
         return false;
     showUnits(files, QString(), QString());
@@ -739,11 +759,16 @@ void TableWindow::showStatus()
     const qsizetype cells = model->changedCells();
     setWindowModified(cells > 0);
     const int hidden = filter->hiddenRows();
-    shownStatus->setText(hidden == 0 ? Counted(model->rowCount(), "unit shown", "units shown")
-                                     : QStringLiteral("%1 of %2 shown; %3 hidden by the filter")
-                                           .arg(filter->rowCount())
-                                           .arg(Counted(model->rowCount(), "unit", "units"))
-                                           .arg(hidden));
+    if (model->rowCount() == 0 && !model->folder().isEmpty()) {
+        shownStatus->setText(QStringLiteral("No unit files (*.wsa) in %1.")
+                                 .arg(QuotedPath(QDir::toNativeSeparators(model->folder()))));
+    } else {
+        shownStatus->setText(hidden == 0 ? Counted(model->rowCount(), "unit shown", "units shown")
+                                         : QStringLiteral("%1 of %2 shown; %3 hidden by the filter")
+                                               .arg(filter->rowCount())
+                                               .arg(Counted(model->rowCount(), "unit", "units"))
+                                               .arg(hidden));
+    }
     if (cells > 0) {
         changeStatus->setText(QStringLiteral("%1 in %2")
                                   .arg(Counted(cells, "changed cell", "changed cells"),

@@ -74,21 +74,25 @@ UnitTableModel::Row UnitTableModel::loaded(const QString &path)
 
 void UnitTableModel::open(const QStringList &files)
 {
+    openRows(files, QString());
+}
+
+void UnitTableModel::openFolder(const QString &folder)
+{
+    openRows(UnitFilesIn(folder), folder);
+}
+
+void UnitTableModel::openRows(const QStringList &files, const QString &folder)
+{
     beginResetModel();
     undo.clear();
     rowIndex.clear();
-    shownFolder.clear();
+    shownFolder = folder; // before the reset ends, for whoever asks what is shown then
     rows.clear();
     rows.reserve(std::size_t(files.size()));
     for (const QString &path : files)
         rows.push_back(loaded(path));
     endResetModel();
-}
-
-void UnitTableModel::openFolder(const QString &folder)
-{
-    open(UnitFilesIn(folder));
-    shownFolder = folder;
 }
 
 const QString &UnitTableModel::diskNote(int row) const
@@ -491,13 +495,7 @@ UnitTableModel::tabText(const QList<int> &rowList, const QList<int> &columns, bo
 
 void UnitTableModel::compareWith(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir() || !QDir(folder).isReadable())
-        throw RecordError(
-            QStringLiteral("Cannot compare with %1: %2.")
-                .arg(QuotedPath(folder),
-                     QLatin1String(info.exists() ? "it is not a folder that can be read"
-                                                 : "there is no such folder")));
+    RequireListableFolder(folder, QStringLiteral("compare with"));
     Reference loadedReference{folder, {}, {}, {}, {}};
     for (const QString &path : UnitFilesIn(folder)) {
         try {

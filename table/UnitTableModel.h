@@ -169,6 +169,7 @@ private:
     };
 
     static Row loaded(const QString &path);
+    void openRows(const QStringList &files, const QString &folder);
     void refreshRow(std::size_t at, const QString &now);
 
     bool changed(const Row &row, int column) const;

@@ -5,10 +5,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include <cstdio>
+
+namespace {
+
+// The program's name as its windows give it ("Zarn Unit Table"), where it sets one; the editor
+// sets none, and its boxes carry the program's file name.
+QString boxTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
 
 QString RunOpenDialog(QFileDialog *dialog)
 {
@@ -37,11 +49,7 @@ bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName)
 
 bool AskWriteOverOrCancel(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QCoreApplication::applicationName(),
-                    question,
-                    QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, boxTitle(), question, QMessageBox::NoButton, parent);
     QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     // Another program's work is at stake: only a deliberate choice writes over it.
@@ -60,12 +68,12 @@ void ShowFailureBox(QWidget *parent, const QString &message)
     std::fprintf(
         stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
     std::fflush(stderr);
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), message);
+    QMessageBox::critical(parent, boxTitle(), message);
 }
 
 void ShowWarningBox(QWidget *parent, const QString &message)
 {
-    QMessageBox::warning(parent, QCoreApplication::applicationName(), message);
+    QMessageBox::warning(parent, boxTitle(), message);
 }
 
 ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile)
@@ -78,11 +86,7 @@ ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile)
 
 ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QCoreApplication::applicationName(),
-                    question,
-                    QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(QMessageBox::Warning, boxTitle(), question, QMessageBox::NoButton, parent);
     QPushButton *write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
     QPushButton *discard = box.addButton(QMessageBox::Discard);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);

@@ -3,8 +3,8 @@
 // the event loop turns, the text of any message box (which it closes) or else the window's
 // title and status line, and ends the event loop; the exit status is TableMain's.
 //   tablemain_probe [ARGUMENT...]   runs "ZarnUnitTable ARGUMENT..."
-// It prints "box "TEXT"" or "window "TITLE", shown "STATUS"" for the test to read; the
-// program's own line on standard error comes with them.
+// It prints "box "TEXT", titled "TITLE"" or "window "TITLE", shown "STATUS"" for the test to read;
+// the program's own line on standard error comes with them.
 
 #include "table/TableMain.h"
 
@@ -24,7 +24,9 @@ void report()
     QTimer::singleShot(0, [] {
         QTimer::singleShot(0, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                std::printf("box \"%s\"\n", qPrintable(box->text()));
+                std::printf("box \"%s\", titled \"%s\"\n",
+                            qPrintable(box->text()),
+                            qPrintable(box->windowTitle()));
                 std::fflush(stdout);
                 box->accept();
                 return;

@@ -46,17 +46,18 @@ void TestTableMain::theDoorSaysWhatCannotBeShown_data()
     QTest::addColumn<QString>("said");  // on standard output, %1 the folder
     QTest::addColumn<QString>("error"); // on standard error
 
+    const QString titled = "\", titled \"Zarn Unit Table\"\n";
     const QString missing = "Cannot open \"%1/no-such-folder\": there is no such file or folder.";
     QTest::newRow("a folder that is not there")
-        << QStringList{"no-such-folder"} << false << 1 << "box \"" + missing + "\"\n"
+        << QStringList{"no-such-folder"} << false << 1 << "box \"" + missing + titled
         << "ZarnUnitTable: " + missing + "\n";
     const QString gone = "Cannot open \"%1/gone.wsa\": there is no such file or folder.";
     QTest::newRow("one of the files is not there")
-        << QStringList{"trike.wsa", "gone.wsa"} << false << 1 << "box \"" + gone + "\"\n"
+        << QStringList{"trike.wsa", "gone.wsa"} << false << 1 << "box \"" + gone + titled
         << "ZarnUnitTable: " + gone + "\n";
     const QString closed = "Cannot open \"%1/closed\": it is not a folder that can be read.";
     QTest::newRow("a folder uid 65534 cannot read")
-        << QStringList{"closed"} << true << 1 << "box \"" + closed + "\"\n"
+        << QStringList{"closed"} << true << 1 << "box \"" + closed + titled
         << "ZarnUnitTable: " + closed + "\n";
     QTest::newRow("an empty folder")
         << QStringList{"empty"} << false << 0

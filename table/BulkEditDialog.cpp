@@ -10,19 +10,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// The cells a change would make, as rows of unit, field, old value and new value; made when the
-// view asks, so that a column of 10,000 units previews as fast as one of ten.
+// The cells a change would make, as rows of unit, field, old value and new value, and for
+// numbers the difference; made when the view asks, so that a column of 10,000 units previews as
+// fast as one of ten.
 class PreviewModel : public QAbstractTableModel
 {
 public:
-    PreviewModel(BulkEditDialog::RowName rowName, QObject *parent)
+    PreviewModel(BulkEditDialog::RowName rowName, bool numbers, QObject *parent)
         : QAbstractTableModel(parent)
         , rowName(std::move(rowName))
+        , numbers(numbers)
     {
     }
 
@@ -39,10 +44,12 @@ public:
     }
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : 4;
+        return parent.isValid() ? 0 : numbers ? 5 : 4;
     }
     QVariant data(const QModelIndex &index, int role) const override
     {
+        if (role == Qt::TextAlignmentRole && numbers && index.column() >= 2)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return {};
         const UnitTableModel::Plan::Cell &cell = cells[index.row()];
@@ -53,20 +60,24 @@ public:
             return UnitColumns()[cell.column - 1].caption;
         case 2:
             return cell.before;
-        default:
+        case 3:
             return cell.after;
+        default:
+            return DifferenceText(cell.after.toLongLong(), cell.before.toLongLong());
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        static const char *const names[] = {"Unit", "Field", "Old", "New"};
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
+        static const char *const names[] = {"Unit", "Field", "Old", "New", "Difference"};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+            && section < columnCount())
             return QLatin1String(names[section]);
         return {};
     }
 
 private:
     BulkEditDialog::RowName rowName;
+    bool numbers;
     QList<UnitTableModel::Plan::Cell> cells;
 };
 
@@ -75,6 +86,7 @@ private:
 BulkEditDialog::BulkEditDialog(ColumnKind kind,
                                const QStringList &entries,
                                bool adjust,
+                               FieldChange::How lastUsed,
                                qsizetype cells,
                                Planner plan,
                                RowName name,
@@ -83,6 +95,7 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
     , kind(kind)
     , planner(std::move(plan))
     , rowName(std::move(name))
+    , selected(cells)
 {
     setObjectName(QStringLiteral("BulkEdit"));
     setWindowTitle(adjust ? QStringLiteral("Adjust") : QStringLiteral("Set"));
@@ -99,6 +112,13 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
         operation->addItem(QStringLiteral("Remove structures"), int(FieldChange::RemoveNames));
     }
     operation->setEnabled(operation->count() > 1);
+    // What adjusting asks most, a factor, until another operation was used.
+    if (adjust) {
+        const int at = operation->findData(int(lastUsed));
+        operation->setCurrentIndex(at > 0 ? at : operation->count() - 1);
+        if (kind == ColumnKind::Prerequisites && at <= 0)
+            operation->setCurrentIndex(operation->findData(int(FieldChange::AddNames)));
+    }
 
     valueBox = new QComboBox(this);
     valueBox->setObjectName(QStringLiteral("Value"));
@@ -127,7 +147,7 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
     preview = new QTableView(this);
     preview->setObjectName(QStringLiteral("Preview"));
     preview->setAccessibleName(QStringLiteral("Old and new values"));
-    previewModel = new PreviewModel(rowName, this);
+    previewModel = new PreviewModel(rowName, kind == ColumnKind::Number, this);
     preview->setModel(previewModel);
     preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview->verticalHeader()->hide();
@@ -154,7 +174,13 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
     layout->addWidget(preview, 1);
     layout->addWidget(problems);
     layout->addWidget(buttons);
-    resize(560, 420);
+    // Tall enough for every row of a preview the size of an army, and its header; a longer one
+    // scrolls.
+    const int rows = int(std::min<qsizetype>(cells, 16));
+    preview->setMinimumHeight(preview->horizontalHeader()->sizeHint().height()
+                              + (rows + 1) * preview->verticalHeader()->defaultSectionSize()
+                              + 2 * preview->frameWidth());
+    resize(620, sizeHint().height());
 
     connect(operation, &QComboBox::currentIndexChanged, this, &BulkEditDialog::showPlan);
     connect(valueBox, &QComboBox::editTextChanged, this, &BulkEditDialog::showPlan);
@@ -184,15 +210,41 @@ void BulkEditDialog::showPlan()
     QStringList lines;
     for (const UnitTableModel::Plan::Refusal &refusal : plan.refusals)
         lines << QStringLiteral("%1: %2").arg(rowName(refusal.row), refusal.sentence);
-    if (!lines.isEmpty())
-        lines.prepend(QStringLiteral("Nothing changes while %1:")
-                          .arg(Counted(lines.size(), "cell refuses", "cells refuse")));
     problems->setText(lines.join(QLatin1Char('\n')));
     problems->setAccessibleName(problems->text());
+    // One count, the one OK acts on: while any cell refuses, none changes.
+    const qsizetype refused = plan.refusals.size();
     summary->setText(
-        waiting
-            ? QString()
+        waiting ? QString()
+        : refused > 0
+            ? QStringLiteral("%1 of %2 %3, so none would change:")
+                  .arg(refused)
+                  .arg(Counted(selected, "cell", "cells"),
+                       QLatin1String(refused == 1 ? "refuses" : "refuse"))
             : QStringLiteral("%1 would change.").arg(Counted(plan.cells.size(), "cell", "cells")));
     buttons->button(QDialogButtonBox::Ok)
         ->setEnabled(plan.refusals.isEmpty() && !plan.cells.isEmpty());
+}
+
+QString BulkEditDialog::stepText(FieldChange::How how,
+                                 const QString &value,
+                                 const UnitTableModel::Plan &plan)
+{
+    QStringList fields;
+    QSet<int> rows;
+    for (const UnitTableModel::Plan::Cell &cell : plan.cells) {
+        const QString &caption = UnitColumns()[cell.column - 1].caption;
+        if (!fields.contains(caption))
+            fields << caption;
+        rows.insert(cell.row);
+    }
+    QString operand = value.trimmed();
+    if (how == FieldChange::Multiply && operand.endsWith(QLatin1Char('%')))
+        operand = operand.chopped(1).trimmed() + QStringLiteral(" %");
+    static const char *const signs[] = {"=", "+", "−", "×", "+", "−"};
+    return QStringLiteral("%1 %2 %3 in %4")
+        .arg(fields.join(QStringLiteral(", ")),
+             QString::fromUtf8(signs[int(how)]),
+             operand,
+             Counted(rows.size(), "unit", "units"));
 }

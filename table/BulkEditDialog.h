@@ -29,10 +29,12 @@ public:
 
     // kind: the kind of every selected cell; entries: the list's entries, or none. With
     // adjust, the operations of the kind (add, subtract, multiply for a number; add and remove
-    // structures for the prerequisites); otherwise the value alone.
+    // structures for the prerequisites), lastUsed first chosen when it is one of them;
+    // otherwise the value alone.
     BulkEditDialog(ColumnKind kind,
                    const QStringList &entries,
                    bool adjust,
+                   FieldChange::How lastUsed,
                    qsizetype cells,
                    Planner planner,
                    RowName rowName,
@@ -40,6 +42,9 @@ public:
 
     FieldChange::How how() const;
     QString value() const;
+    // The change as the history names it: "Cost × 110 % in 8 units".
+    static QString
+    stepText(FieldChange::How how, const QString &value, const UnitTableModel::Plan &plan);
 
 private:
     void showPlan();
@@ -51,6 +56,7 @@ private:
     QComboBox *valueBox = nullptr;
     QTableView *preview = nullptr;
     QAbstractTableModel *previewModel = nullptr;
+    qsizetype selected = 0;
     QLabel *summary = nullptr;
     QLabel *problems = nullptr;
     QDialogButtonBox *buttons = nullptr;

@@ -132,6 +132,7 @@ TableWindow::TableWindow(QWidget *parent)
     connect(filter, &QAbstractItemModel::layoutChanged, this, &TableWindow::showStatus);
     connect(filter, &QAbstractItemModel::modelReset, this, &TableWindow::showStatus);
     connect(model, &UnitTableModel::referenceChanged, this, &TableWindow::showReferenceStatus);
+    connect(&model->history(), &QUndoStack::indexChanged, this, &TableWindow::sayHistoryStep);
     showStatus();
     showReferenceStatus();
 }
@@ -665,22 +666,19 @@ void TableWindow::editSelected(bool adjust)
         first.kind,
         entries,
         adjust,
+        lastAdjustment,
         cells.size(),
         planner,
         [this](int row) { return QFileInfo(model->path(row)).fileName(); },
         this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, planner] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, planner, adjust] {
         const UnitTableModel::Plan plan = planner(dialog->how(), dialog->value());
-        const QString what = dialog->how() == FieldChange::Set ? QStringLiteral("Set %1 to %2")
-                                                               : QStringLiteral("Adjust %1: %2");
-        QString operation = dialog->value();
-        if (dialog->how() != FieldChange::Set)
-            operation = dialog->findChild<QComboBox *>(QStringLiteral("Operation"))->currentText()
-                        + QLatin1Char(' ') + operation;
-        if (model->apply(plan, what.arg(Counted(plan.cells.size(), "cell", "cells"), operation)))
-            lastAction->setText(
-                QStringLiteral("Changed %1.").arg(Counted(plan.cells.size(), "cell", "cells")));
+        if (adjust)
+            lastAdjustment = dialog->how();
+        const QString step = BulkEditDialog::stepText(dialog->how(), dialog->value(), plan);
+        if (model->apply(plan, step))
+            lastAction->setText(step + QLatin1Char('.'));
     });
     dialog->open();
 }
@@ -703,6 +701,32 @@ void TableWindow::resetSelected(bool toReference)
                     .arg(Counted(unmatched, "unit has", "units have"),
                          QLatin1String(unmatched == 1 ? "was" : "were"));
     lastAction->setText(said);
+}
+
+void TableWindow::sayHistoryStep(int index)
+{
+    // A new step is said by what made it. An undo or a redo, from the menu, the keys or the
+    // history, keeps the steps as they were: the same count, and going forward, the same step
+    // next (a new step replacing an undone one is made before that one goes).
+    const QUndoStack &history = model->history();
+    const int steps = std::abs(index - historyIndex);
+    const bool back = index < historyIndex;
+    const bool same
+        = history.count() == historyCount && (back || history.command(historyIndex) == nextRedo);
+    if (same && steps > 0) {
+        const QString what = history.text(back ? index : index - 1);
+        lastAction->setText(
+            steps == 1
+                ? QStringLiteral("%1: %2.").arg(QLatin1String(back ? "Undone" : "Redone"), what)
+                : QStringLiteral("%1 %2, to %3.")
+                      .arg(QLatin1String(back ? "Undone" : "Redone"),
+                           Counted(steps, "step", "steps"),
+                           index == 0 ? QStringLiteral("the files as read")
+                                      : QuotedText(history.text(index - 1))));
+    }
+    historyIndex = index;
+    historyCount = history.count();
+    nextRedo = index < historyCount ? history.command(index) : nullptr;
 }
 
 void TableWindow::sortBy(int column)

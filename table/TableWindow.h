@@ -72,6 +72,7 @@ public:
     bool setSelected(const QString &value);
     // Set… and Adjust…: the dialog for the selected cells.
     void editSelected(bool adjust);
+    void sayHistoryStep(int index);
     void resetSelected(bool toReference);
 
     UnitTableModel &units() const { return *model; }
@@ -118,6 +119,10 @@ private:
     QLineEdit *nameFilter = nullptr;
     QDockWidget *historyDock = nullptr;
     QLabel *lastAction = nullptr;
+    FieldChange::How lastAdjustment = FieldChange::Multiply; // what Adjust… offers first
+    // Where the history stood, to tell an undo or a redo from a new step.
+    int historyIndex = 0, historyCount = 0;
+    const QUndoCommand *nextRedo = nullptr;
     QLabel *referenceStatus = nullptr;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;

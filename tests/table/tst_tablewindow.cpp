@@ -688,23 +688,45 @@ void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
     auto *preview = dialog->findChild<QTableView *>("Preview");
     QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QTRY_COMPARE(QApplication::focusWidget(), value);
-    QTest::keyClick(operation, Qt::Key_End); // the last: Multiply by
+    // Adjusting opens on a factor, the change it is most often for.
     QCOMPARE(operation->currentText(), QStringLiteral("Multiply by"));
     QTest::keyClicks(value->lineEdit(), "110%");
     QCOMPARE(preview->model()->rowCount(), 2);
-    const QStringList first{"quad.wsa", "Cost", "95", "105"}; // 104.5, rounded half up
-    const QStringList captions{"Unit", "Field", "Old", "New"};
-    for (int c = 0; c < 4; ++c) {
+    QCOMPARE(dialog->findChild<QLabel *>("Summary")->text(),
+             QStringLiteral("2 cells would change."));
+    const QStringList first{"quad.wsa", "Cost", "95", "105", "+10, +10.5 %"}; // 104.5 rounded up
+    const QStringList captions{"Unit", "Field", "Old", "New", "Difference"};
+    QCOMPARE(preview->model()->columnCount(), 5);
+    for (int c = 0; c < 5; ++c) {
         QCOMPARE(preview->model()->index(0, c).data().toString(), first[c]);
         QCOMPARE(preview->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
     }
     QCOMPARE(preview->model()->index(1, 3).data().toString(), QStringLiteral("330"));
+    QCOMPARE(preview->model()->index(1, 4).data().toString(), QStringLiteral("+30, +10 %"));
+    // Every row in view, the last one whole.
+    const QRect last = preview->visualRect(preview->model()->index(1, 0));
+    QVERIFY2(preview->viewport()->rect().contains(last),
+             qPrintable(QStringLiteral("the last row at %1-%2 of %3")
+                            .arg(last.top())
+                            .arg(last.bottom())
+                            .arg(preview->viewport()->height())));
     QVERIFY(ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit")); // closed, and gone
     QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("105"));
     QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("330"));
     QCOMPARE(window->units().history().count(), 2);
+    // The history and the status line name the field and the operation, and follow the keys.
+    QCOMPARE(window->units().history().text(1), QStringLiteral("Cost × 110 % in 2 units"));
+    QCOMPARE(status("LastAction")->text(), QStringLiteral("Cost × 110 % in 2 units."));
+    window->activateWindow(); // as a window manager would, once the dialog is gone
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence::Undo);
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(status("LastAction")->text(), QStringLiteral("Undone: Cost × 110 % in 2 units."));
+    QTest::keySequence(window.get(), QKeySequence::Redo);
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("330"));
+    QCOMPARE(status("LastAction")->text(), QStringLiteral("Redone: Cost × 110 % in 2 units."));
 
     // A result out of range is listed with its unit, and nothing can change.
     window->adjustAction->trigger();
@@ -713,9 +735,11 @@ void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
     operation = dialog->findChild<QComboBox *>("Operation");
     operation->setCurrentIndex(operation->findText("Add"));
     QTest::keyClicks(dialog->findChild<QComboBox *>("Value")->lineEdit(), "65300");
+    // One count: what refuses, out of what is selected, and that nothing changes.
+    QCOMPARE(dialog->findChild<QLabel *>("Summary")->text(),
+             QStringLiteral("1 of 2 cells refuses, so none would change:"));
     QCOMPARE(dialog->findChild<QLabel *>("Problems")->text(),
-             QStringLiteral("Nothing changes while 1 cell refuses:\n"
-                            "trike.wsa: \"Cost\" cannot become 65630 (330 + 65300); it takes a "
+             QStringLiteral("trike.wsa: \"Cost\" cannot become 65630 (330 + 65300); it takes a "
                             "whole number from 0 to 65535."));
     ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QVERIFY(!ok->isEnabled());
@@ -845,6 +869,18 @@ void TestTableWindow::theReadmesBalancePassWorks()
     QVERIFY(window->compareWith(army));
     QTableView *view = window->view();
     QHeaderView *header = view->horizontalHeader();
+    // The whole army's Cost previewed: every row in view, the last one whole.
+    selectColumn(CostColumn);
+    window->adjustAction->trigger();
+    auto *whole = window->findChild<QDialog *>("BulkEdit");
+    QTRY_VERIFY(whole && whole->isVisible());
+    QTest::keyClicks(whole->findChild<QComboBox *>("Value")->lineEdit(), "110%");
+    auto *preview = whole->findChild<QTableView *>("Preview");
+    QCOMPARE(preview->model()->rowCount(), 8);
+    QVERIFY(
+        preview->viewport()->rect().contains(preview->visualRect(preview->model()->index(7, 4))));
+    QTest::keyClick(whole, Qt::Key_Escape);
+    QTRY_VERIFY(!window->findChild<QDialog *>("BulkEdit"));
     const int movement = 14, buildTime = 8;
     goTo(0, movement); // scrolled into view, then sorted from the menu
     window->sortAction->trigger();

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <algorithm>
+
 FrozenTableView::FrozenTableView(QWidget *parent)
     : QTableView(parent)
     , frozen(new QTableView(this))
@@ -41,6 +43,58 @@ FrozenTableView::FrozenTableView(QWidget *parent)
             &QAbstractSlider::valueChanged,
             frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    connect(horizontalScrollBar(),
+            &QAbstractSlider::valueChanged,
+            this,
+            &FrozenTableView::snapSideways);
+}
+
+QList<int> FrozenTableView::columnStops() const
+{
+    QList<int> stops;
+    const QHeaderView *header = horizontalHeader();
+    for (int visual = 1; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column))
+            stops << header->sectionPosition(column) - columnWidth(0);
+    }
+    return stops;
+}
+
+void FrozenTableView::snapSideways(int value)
+{
+    if (snapping)
+        return;
+    // Onward to the next stop, back to the one before: a step of the scroll bar or the wheel
+    // moves at least one column.
+    const QList<int> stops = columnStops();
+    int to = value;
+    if (value > sideways) {
+        const auto next = std::lower_bound(stops.begin(), stops.end(), value);
+        if (next != stops.end())
+            to = *next;
+    } else if (value < sideways) {
+        const auto after = std::upper_bound(stops.begin(), stops.end(), value);
+        if (after != stops.begin())
+            to = *std::prev(after);
+    }
+    snapping = true;
+    horizontalScrollBar()->setValue(to);
+    snapping = false;
+    sideways = horizontalScrollBar()->value();
+}
+
+void FrozenTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // Room to scroll to the stop past the end, so that the last columns too are seen whole.
+    QScrollBar *bar = horizontalScrollBar();
+    const QList<int> stops = columnStops();
+    const auto last = std::lower_bound(stops.begin(), stops.end(), bar->maximum());
+    if (bar->maximum() > 0 && last != stops.end())
+        bar->setMaximum(*last);
+    frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    placeFrozen();
 }
 
 void FrozenTableView::setModel(QAbstractItemModel *model)

@@ -5,7 +5,8 @@
 // A table view whose first column stays in view while the rest scroll sideways: a second view
 // over the left edge shows that column alone, on the same model and selection, and scrolls up
 // and down with the table. The table itself keeps the column, for the keyboard and for screen
-// readers.
+// readers. Sideways it scrolls column by column, each stopping with its left edge at the file
+// names' right edge, so that no column stands half under them looking empty.
 class FrozenTableView : public QTableView
 {
     Q_OBJECT
@@ -19,10 +20,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void updateGeometries() override;
 
 private:
     void placeFrozen();
     void showOnlyFirstColumn();
+    // The scroll positions that put a shown column's left edge at the file names' right edge.
+    QList<int> columnStops() const;
+    void snapSideways(int value);
 
     QTableView *frozen;
+    int sideways = 0;
+    bool snapping = false;
 };

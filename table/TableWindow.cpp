@@ -6,6 +6,7 @@
 #include "record/RecordError.h"
 #include "table/BulkEditDialog.h"
 #include "table/CellDelegate.h"
+#include "table/ColumnLayout.h"
 #include "table/FrozenTableView.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
@@ -192,6 +193,7 @@ void TableWindow::createMenus()
     differencesOnlyAction->setEnabled(false);
     sortAction = viewMenu->addAction(QStringLiteral("&Sort by This Column"));
     sortAction->setObjectName(QStringLiteral("SortByColumn"));
+    viewMenu->addMenu((new ColumnLayout(*table, this))->menu());
     viewMenu->addSeparator();
 
     historyDock = new QDockWidget(QStringLiteral("History"), this);

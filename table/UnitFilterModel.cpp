@@ -3,6 +3,8 @@
 #include "batch/Unit.h"
 #include "table/UnitTableModel.h"
 
+#include <algorithm>
+
 UnitFilterModel::UnitFilterModel(UnitTableModel &units, QObject *parent)
     : QSortFilterProxyModel(parent)
     , model(units)
@@ -35,6 +37,30 @@ void UnitFilterModel::setDifferencesOnly(bool on)
 int UnitFilterModel::hiddenRows() const
 {
     return model.rowCount() - rowCount();
+}
+
+QVariant UnitFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal
+        || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole))
+        return QSortFilterProxyModel::headerData(section, orientation, role);
+    const QString caption
+        = QSortFilterProxyModel::headerData(section, orientation, Qt::DisplayRole).toString();
+    if (role != Qt::DisplayRole || caption.size() <= 8)
+        return caption;
+    // At the space that leaves the longer line shortest.
+    qsizetype best = -1;
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at >= 0;
+         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        if (best < 0
+            || std::max(at, caption.size() - at - 1) < std::max(best, caption.size() - best - 1))
+            best = at;
+    }
+    if (best < 0)
+        return caption;
+    QString shown = caption;
+    shown[best] = QLatin1Char('\n');
+    return shown;
 }
 
 bool UnitFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const

@@ -29,6 +29,12 @@ public:
     // Rows the filters hide.
     int hiddenRows() const;
 
+    // The captions as the header shows them: a long one on two lines, so that a column of
+    // one-digit numbers is not as wide as its caption; whole in the tooltip and to a screen
+    // reader.
+    QVariant
+    headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;

@@ -273,9 +273,17 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         }
         const UnitColumn &field = fieldOf(column);
         QString said;
+        // The prerequisites whole, a name a line, where the cell has room for a few.
+        if (role == Qt::ToolTipRole && field.kind == ColumnKind::Prerequisites) {
+            said = ExportText(field, row.unit->edited)
+                       .split(QLatin1Char(';'))
+                       .join(QLatin1Char('\n'));
+            if (!said.isEmpty() && (isChanged || differs(row, column)))
+                said += QLatin1Char('\n');
+        }
         if (isChanged)
-            said = QStringLiteral("Changed; the file holds %1")
-                       .arg(ShownText(field, row.unit->file.record));
+            said += QStringLiteral("Changed; the file holds %1")
+                        .arg(ShownText(field, row.unit->file.record));
         if (differs(row, column)) {
             QString compared = QStringLiteral("reference ") + ShownText(field, *theirs);
             if (field.kind == ColumnKind::Number) {
@@ -284,7 +292,9 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
                             + DifferenceText(GetRecordField(row.unit->edited, word),
                                              GetRecordField(*theirs, word));
             }
-            said += (said.isEmpty() ? QString() : QStringLiteral("; ")) + compared;
+            said += (said.isEmpty() || said.endsWith(QLatin1Char('\n')) ? QString()
+                                                                        : QStringLiteral("; "))
+                    + compared;
         } else if (isChanged) {
             said += QLatin1Char('.');
         }
@@ -314,6 +324,12 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     }
+    case Qt::TextAlignmentRole:
+        // Numbers line up by their last digit, as in a spreadsheet; and a number column partly
+        // under the file names still shows its digits.
+        if (column != FileColumn && row.unit && fieldOf(column).kind == ColumnKind::Number)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case Qt::FontRole:
         if (isChanged) {
             QFont bold;

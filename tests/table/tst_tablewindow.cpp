@@ -23,11 +23,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +79,9 @@ private slots:
     void theIconCellShowsItsPictureAndPicksFromTheGrid();
     void theFileNamesStayInViewScrollingSideways();
     void aScreenReaderHearsColumnFileAndValue();
+    void numbersStandRightAndCaptionsWrap();
+    void columnsAreChosenMovedAndKeptByName();
+    void sidewaysNoColumnStandsHalfUnderTheFileNames();
     void theCellsAreWhatExportWrites();
     void closingWithChangesAsks();
     void theWatchedFolderReloadsAndKeepsEdits();
@@ -132,6 +138,9 @@ private:
 
 void TestTableWindow::init()
 {
+    // The column layout a window keeps goes to a settings folder of the tests', fresh each time.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings("Zarn", "ZarnUnitTable").clear();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     for (const char *name : {"trike.wsa", "quad.wsa"})
@@ -456,6 +465,107 @@ void TestTableWindow::aScreenReaderHearsColumnFileAndValue()
     cell = view->tableInterface()->cellAt(1, CostColumn);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Cost of trike.wsa: 330"));
     QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("Changed; the file holds 300."));
+}
+
+void TestTableWindow::numbersStandRightAndCaptionsWrap()
+{
+    // Where the dark pixels of a cell's text are: a number's stand nearer its right edge.
+    goTo(0, 0);
+    const auto gaps = [this](int column) {
+        const QRect cell = window->view()->visualRect(window->rows().index(1, column));
+        const QImage picture = window->view()->viewport()->grab(cell).toImage();
+        int left = picture.width(), right = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 2; x < picture.width() - 2; ++x) {
+                if (qGray(picture.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return qMakePair(left, picture.width() - 1 - right);
+    };
+    const auto cost = gaps(CostColumn);
+    QVERIFY2(cost.second < cost.first,
+             qPrintable(QStringLiteral("Cost's digits %1 px from the left, %2 from the right")
+                            .arg(cost.first)
+                            .arg(cost.second)));
+    const int movement = 14;
+    window->view()->scrollTo(window->rows().index(1, movement));
+    const auto wheels = gaps(movement); // an entry's name stands left
+    QVERIFY2(wheels.first < wheels.second, "Movement Type's entry is not at the left");
+
+    // A long caption on two lines, whole in its tooltip and to a screen reader.
+    const int health = 3;
+    QCOMPARE(window->rows().headerData(health, Qt::Horizontal).toString(),
+             QStringLiteral("Health\npoints"));
+    QCOMPARE(window->rows().headerData(health, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("Health points"));
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(window->view());
+    QAccessibleInterface *cell = view->tableInterface()->cellAt(0, health);
+    const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(headers.size(), 1);
+    QCOMPARE(headers.first()->text(QAccessible::Name), QStringLiteral("Health points"));
+
+    // The prerequisites whole in the tooltip, a name a line.
+    QCOMPARE(window->rows().index(0, PrerequisitesColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Light Factory\nWindtrap"));
+}
+
+void TestTableWindow::columnsAreChosenMovedAndKeptByName()
+{
+    QTableView *view = window->view();
+    QHeaderView *header = view->horizontalHeader();
+    auto *menu = window->findChild<QMenu *>("ColumnsMenu");
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 16); // every field, not the file names
+    QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Health points"));
+    window->findChild<QAction *>("ShowColumn2")->trigger(); // Attack
+    QVERIFY(view->isColumnHidden(AttackColumn));
+    // Movement Type dragged beside Cost, and the file names dragged away come back first.
+    const int movement = 14;
+    header->moveSection(header->visualIndex(movement), 2);
+    QCOMPARE(header->visualIndex(movement), 2);
+    header->moveSection(0, 5);
+    QCOMPARE(header->visualIndex(0), 0);
+
+    // The next window has the same layout, by the columns' names.
+    window.reset();
+    window = std::make_unique<TableWindow>();
+    window->prompts.showFailure = [this](const QString &message) {
+        failures << message;
+    };
+    QVERIFY(window->showFolder(dir->path()));
+    header = window->view()->horizontalHeader();
+    QVERIFY(window->view()->isColumnHidden(AttackColumn));
+    QVERIFY(!window->findChild<QAction *>("ShowColumn2")->isChecked());
+    QCOMPARE(header->visualIndex(movement), 2);
+    QCOMPARE(header->visualIndex(CostColumn), 1);
+    QCOMPARE(QSettings("Zarn", "ZarnUnitTable").value("columns/hidden").toStringList(),
+             QStringList{"Attack"});
+    window->findChild<QAction *>("ShowColumn2")->trigger();
+    QVERIFY(!window->view()->isColumnHidden(AttackColumn));
+}
+
+void TestTableWindow::sidewaysNoColumnStandsHalfUnderTheFileNames()
+{
+    window->resize(500, 300);
+    QTableView *view = window->view();
+    const int names = view->columnWidth(0);
+    QScrollBar *bar = view->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    // However far a step goes, the first column shown beside the names starts at their edge.
+    for (const int step : {1, 7, 40, 1000, -3, -1000}) {
+        bar->setValue(bar->value() + step);
+        const int at = view->columnAt(names); // the column just right of the names
+        QVERIFY(at > 0);
+        QCOMPARE(view->columnViewportPosition(at), names);
+    }
+    // The last column can be seen whole.
+    bar->setValue(bar->maximum());
+    const int last = IconColumn;
+    QVERIFY(view->columnViewportPosition(last) + view->columnWidth(last)
+            <= view->viewport()->width());
 }
 
 void TestTableWindow::closingWithChangesAsks()

@@ -5,6 +5,7 @@
 //
 // Usage: screenshots UNIT_FILE UNIT_FOLDER OUTPUT_FOLDER
 
+#include "table/BulkEditDialog.h"
 #include "table/TableWindow.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
@@ -18,7 +19,9 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
+#include <QMenu>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,7 +75,9 @@ bool compareShot(TableWindow &table, const QString &folder, const QString &path,
         if (units.path(row).endsWith(QLatin1String("/trike.wsa")))
             trike = row;
     }
-    units.apply(units.plan(changes), QStringLiteral("Adjust 3 cells: Multiply by 110%"));
+    const UnitTableModel::Plan plan = units.plan(changes);
+    units.apply(plan,
+                BulkEditDialog::stepText(FieldChange::Multiply, QStringLiteral("110%"), plan));
     table.view()->setCurrentIndex(table.rows().mapFromSource(units.index(trike, 1)));
     table.resetToReferenceAction->trigger();
     table.historyAction->trigger();
@@ -100,6 +105,9 @@ int main(int argc, char *argv[])
     const QDir out(QFile::decodeName(argv[3]));
 
     const std::unique_ptr<EditorWindows> editor = StartEditor();
+    // The table's columns as they come, whatever layout this machine's user keeps.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable")).clear();
     TableWindow table;
     table.prompts.askAboutChanges = [] {
         return TableWindow::ChangesAnswer::Discard;
@@ -140,14 +148,22 @@ int main(int argc, char *argv[])
                     units.setData(cost, QString::number(cost.data().toInt() * 11 / 10));
                 }
             }
-            table.resize(1180, 330);
+            table.resize(1180, 420);
             table.move(40, 40);
             table.show();
-            QTimer::singleShot(1000, &app, [&] {
-                ok &= saveShot(areaOf({&table}), out.filePath("table.png"));
-                ok &= compareShot(table, unitFolder, out.filePath("compare.png"), app);
-                if (!ok)
-                    QCoreApplication::exit(1);
+            // With the captions' menu of columns open, as a right click opens it.
+            auto *columns = table.findChild<QMenu *>(QStringLiteral("ColumnsMenu"));
+            QTimer::singleShot(1000, &app, [&, columns] {
+                QHeaderView *header = table.view()->horizontalHeader();
+                columns->popup(header->mapToGlobal(
+                    QPoint(header->sectionViewportPosition(8) + 20, header->height() / 2)));
+                QTimer::singleShot(1000, &app, [&, columns] {
+                    ok &= saveShot(areaOf({&table, columns}), out.filePath("table.png"));
+                    columns->hide();
+                    ok &= compareShot(table, unitFolder, out.filePath("compare.png"), app);
+                    if (!ok)
+                        QCoreApplication::exit(1);
+                });
             });
         });
     });

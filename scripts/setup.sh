@@ -42,9 +42,11 @@ build_project() {
     shift
     local werror=OFF
     [ "${CI:-}" = true ] && werror=ON
+    local start=$SECONDS
     echo "==> Configuring and building in $dir"
     cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DZARN_WARNINGS_AS_ERRORS="$werror" "$@"
     # shellcheck disable=SC2086 # one word a target
     cmake --build "$dir" ${BUILD_TARGET:+--target $BUILD_TARGET}
+    echo "==> Built in $((SECONDS - start)) s"
 }

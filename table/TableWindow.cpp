@@ -262,7 +262,11 @@ void TableWindow::createFilterBar()
     connect(nameFilter, &QLineEdit::textChanged, filter, &UnitFilterModel::setNameFilter);
 }
 
-TableWindow::~TableWindow() = default;
+TableWindow::~TableWindow()
+{
+    // The model, a child, clears its history as it goes, after this window is gone.
+    disconnect(&model->history(), nullptr, this, nullptr);
+}
 
 bool TableWindow::showFolder(const QString &folder)
 {

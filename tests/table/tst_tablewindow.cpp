@@ -501,11 +501,17 @@ void TestTableWindow::numbersStandRightAndCaptionsWrap()
              QStringLiteral("Health\npoints"));
     QCOMPARE(window->rows().headerData(health, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("Health points"));
+    // The captions a screen reader reads, from the table's own header cells (asked of the table,
+    // which keeps them; a cell's columnHeaderCells() makes ones that nobody frees).
     QAccessibleInterface *view = QAccessible::queryAccessibleInterface(window->view());
-    QAccessibleInterface *cell = view->tableInterface()->cellAt(0, health);
-    const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->columnHeaderCells();
-    QCOMPARE(headers.size(), 1);
-    QCOMPARE(headers.first()->text(QAccessible::Name), QStringLiteral("Health points"));
+    QStringList heard;
+    for (int i = 0; i < view->childCount(); ++i) {
+        if (QAccessibleInterface *child = view->child(i);
+            child && child->role() == QAccessible::ColumnHeader)
+            heard << child->text(QAccessible::Name);
+    }
+    QVERIFY2(heard.contains("Health points"), qPrintable(heard.join('|')));
+    QVERIFY2(!heard.join('|').contains('\n'), qPrintable(heard.join('|')));
 
     // The prerequisites whole in the tooltip, a name a line.
     QCOMPARE(window->rows().index(0, PrerequisitesColumn).data(Qt::ToolTipRole).toString(),

@@ -112,12 +112,12 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
         operation->addItem(QStringLiteral("Remove structures"), int(FieldChange::RemoveNames));
     }
     operation->setEnabled(operation->count() > 1);
-    // What adjusting asks most, a factor, until another operation was used.
+    // What adjusting asks most (a factor; structures added) until another operation was used.
     if (adjust) {
-        const int at = operation->findData(int(lastUsed));
-        operation->setCurrentIndex(at > 0 ? at : operation->count() - 1);
-        if (kind == ColumnKind::Prerequisites && at <= 0)
-            operation->setCurrentIndex(operation->findData(int(FieldChange::AddNames)));
+        const FieldChange::How usual
+            = kind == ColumnKind::Prerequisites ? FieldChange::AddNames : FieldChange::Multiply;
+        const int last = operation->findData(int(lastUsed));
+        operation->setCurrentIndex(last > 0 ? last : std::max(0, operation->findData(int(usual))));
     }
 
     valueBox = new QComboBox(this);

@@ -44,7 +44,9 @@ build_project "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 -DZARN_FUZZ=ON 
     -DZARN_FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 echo "==> Fuzzing for ${FUZZ_SECONDS:-60} seconds a target"
 run_tests "$ROOT/build-fuzz"
-awk '/ Testing: fuzz_/ { name = $NF } /^Done [0-9]+ runs in/ { print "  " name ": " $2 " inputs in " $5 " s" }' \
-    "$ROOT/build-fuzz/Testing/Temporary/LastTest.log"
+# Each target's last slice line: "fuzz_csv: 60 of 60 s, 419765 inputs".
+awk '/^fuzz_[a-z]+: [0-9]+ of [0-9]+ s, [0-9]+ inputs$/ { last[$1] = $6 " inputs in " $2 " s" }
+     END { for (name in last) print "  " name " " last[name] }' \
+    "$ROOT/build-fuzz/Testing/Temporary/LastTest.log" | sort
 
 echo "all builds: $passed passed, 0 failed"

@@ -112,12 +112,14 @@ QString commitFailure(const QString &reason,
 namespace {
 
 // Stages one more unit's save; a failure unwinds every staged copy.
-void stageOne(std::vector<UnitSave> &staged,
-              const Unit &unit,
-              DiskChange onChange = DiskChange::Refuse)
+void stageOne(std::vector<UnitSave> &staged, const Unit &unit, const AgreedBytes &agreed = {})
 {
     try {
-        staged.emplace_back(unit.path, unit.edited, unit.file.tail, unit.file.onDisk, onChange);
+        staged.emplace_back(unit.path, unit.edited, unit.file.tail, unit.file.onDisk, agreed);
+    } catch (const UnitFileChangedError &error) {
+        staged.clear(); // a program that asks about it needs to know it for what it is
+        throw UnitFileChangedError(Sentence(error.message())
+                                   + QStringLiteral(" No file was changed."));
     } catch (const RecordError &error) {
         staged.clear();
         throw RecordError(Sentence(error.message()) + QStringLiteral(" No file was changed."));
@@ -186,13 +188,14 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
     out += changes;
 }
 
-void WriteUnits(const std::vector<Unit *> &units, DiskChange onChange)
+void WriteUnits(const std::vector<Unit *> &units, const AgreedChanges &agreed)
 {
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     std::map<QString, Unit *> unitOf; // the staged saves are reordered; their paths tell them
     for (Unit *unit : units) {
-        stageOne(staged, *unit, onChange);
+        const auto found = agreed.find(unit->path);
+        stageOne(staged, *unit, found == agreed.end() ? AgreedBytes() : AgreedBytes(found->second));
         unitOf[unit->path] = unit;
     }
     commitAll(staged, [&](const UnitSave &save, const UnitFileState &onDisk) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 // The units a command changes, in order, and how many files it read; those it read and left
@@ -38,8 +39,13 @@ QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished = true);
 // the commit says which files were written and which not.
 void WriteChanges(Batch batch, bool dryRun, QByteArray &out);
 
+// The bytes the user agreed to write over, by the unit's path: another program's change, as the
+// question showed it.
+using AgreedChanges = std::map<QString, QByteArray>;
+
 // The same write for units a program keeps after it: every unit's edited record, all or none.
 // Each unit whose file took its new bytes then holds them as read, with the file as it is now,
-// even when a later file of the commit fails. The units must name different files. With
-// DiskChange::WriteOver, a file changed on disk since it was read is written over.
-void WriteUnits(const std::vector<Unit *> &units, DiskChange onChange = DiskChange::Refuse);
+// even when a later file of the commit fails. The units must name different files. A file
+// changed on disk since it was read is refused with UnitFileChangedError, and nothing written,
+// unless it holds the bytes agreed names for it.
+void WriteUnits(const std::vector<Unit *> &units, const AgreedChanges &agreed = {});

@@ -17,9 +17,15 @@ Unit LoadUnit(const QString &path)
 
 const SameFiles::Place *SameFiles::earlier(const Unit &unit, int line)
 {
-    const UnitFileIdentity &identity = unit.file.onDisk.identity;
-    const auto [seen, isNew]
-        = placeOf.try_emplace({identity.device, identity.inode}, Place{unit.path, line});
+    return earlier(unit.path, line);
+}
+
+const SameFiles::Place *SameFiles::earlier(const QString &path, int line)
+{
+    QByteArray key = FileKey(path);
+    if (key.isEmpty()) // nothing there: only its own spelling names it
+        key = QFileInfo(path).absoluteFilePath().toUtf8();
+    const auto [seen, isNew] = placeOf.try_emplace(key, Place{path, line});
     return isNew ? nullptr : &seen->second;
 }
 

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <map>
-#include <utility>
 
 // One unit file, loaded.
 struct Unit
@@ -26,7 +25,7 @@ struct Unit
 Unit LoadUnit(const QString &path);
 
 // Tells the same file apart from another however it is named: through a symbolic link, a
-// hard link or another spelling of its path, a file is the same device and inode.
+// hard link or another spelling of its path, a file is the one FileKey names.
 class SameFiles
 {
 public:
@@ -40,9 +39,10 @@ public:
     // The place that already named the unit's file, or nullptr, when the unit's own place is
     // remembered instead.
     const Place *earlier(const Unit &unit, int line = 0);
+    const Place *earlier(const QString &path, int line = 0);
 
 private:
-    std::map<std::pair<quint64, quint64>, Place> placeOf;
+    std::map<QByteArray, Place> placeOf;
 };
 
 // The order a file manager gives names: runs of digits by their number (trike2 before trike10),

@@ -4,15 +4,25 @@
 // against what was read, the refusal of a change on disk and the report of a write not kept.
 
 #include "record/UnitRecord.h"
+#include "record/UnitSave.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 // The whole file a save writes: the record, then the tail as it was read.
 QByteArray SavedBytes(const UnitRecordBytes &record, const QByteArray &tail);
 
 // Whether onDisk is exactly record followed by tail.
 bool SameBytes(const QByteArray &onDisk, const UnitRecordBytes &record, const QByteArray &tail);
+
+// Whether a save may write over a file that holds onDisk: what was read (expected's record and
+// tail), or the bytes the user agreed to write over. Without expected, anything.
+bool MayWriteOver(const QByteArray &onDisk,
+                  const std::optional<UnitFileState> &expected,
+                  const QByteArray &tail,
+                  const AgreedBytes &agreed);
 
 // Throws the UnitFileChangedError that refuses to write over another program's change.
 [[noreturn]] void RefuseChangeOnDisk(const QString &path);

@@ -26,6 +26,10 @@ bool isMissing(const QString &path);
 // write, and a file this user may not write.
 void requireWritable(const QString &path);
 
+// Which file path names, as FileKey gives it: the device and inode where the system has them,
+// else the canonical path.
+QByteArray fileKey(const QString &path);
+
 // Raises the soft limit on open files (often 1024) to the hard one where the system has one: a
 // batch holds every file it writes in place open from staging to commit.
 void allowManyOpenFiles();

@@ -46,9 +46,9 @@ void WriteUnitFile(const QString &path,
                    const UnitRecordBytes &record,
                    const QByteArray &tail,
                    UnitFileState &onDisk,
-                   DiskChange onChange)
+                   const AgreedBytes &agreed)
 {
-    UnitSave save(path, record, tail, onDisk, onChange);
+    UnitSave save(path, record, tail, onDisk, agreed);
     save.commit(onDisk);
 }
 
@@ -86,8 +86,8 @@ DiskState UnitFileDiskState()
     return CompareWithDisk(UnitFileName, UnitFileOnDisk, UnitFileTail);
 }
 
-void SaveUnitFile(DiskChange onChange)
+void SaveUnitFile(const AgreedBytes &agreed)
 {
     RequireOpenUnitFile();
-    WriteUnitFile(UnitFileName, UnitRecord, UnitFileTail, UnitFileOnDisk, onChange);
+    WriteUnitFile(UnitFileName, UnitRecord, UnitFileTail, UnitFileOnDisk, agreed);
 }

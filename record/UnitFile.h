@@ -35,7 +35,7 @@ void WriteUnitFile(const QString &path,
                    const UnitRecordBytes &record,
                    const QByteArray &tail,
                    UnitFileState &onDisk,
-                   DiskChange onChange = DiskChange::Refuse);
+                   const AgreedBytes &agreed = std::nullopt);
 
 // Reads a unit file into UnitRecord and remembers its path, tail and state on disk. All or
 // nothing: when it throws, UnitRecord, UnitFileTail, UnitFileOnDisk and UnitFileName are exactly
@@ -57,6 +57,6 @@ DiskState UnitFileDiskState();
 
 // Writes UnitRecord followed by UnitFileTail to UnitFileName through a UnitSave, which keeps
 // the file's owner, group, mode, ACL and extended attributes and never leaves it half written.
-// A file its owner may not write is refused; so, unless onChange says to write over it, is a
-// file that changed on disk since UnitFileOnDisk, with UnitFileChangedError.
-void SaveUnitFile(DiskChange onChange = DiskChange::Refuse);
+// A file its owner may not write is refused; so, with UnitFileChangedError, is a file that
+// changed on disk since UnitFileOnDisk, unless it holds the bytes the user agreed to write over.
+void SaveUnitFile(const AgreedBytes &agreed = std::nullopt);

@@ -23,6 +23,14 @@ bool SameBytes(const QByteArray &onDisk, const UnitRecordBytes &record, const QB
            && bytes.sliced(UnitRecordSize) == tail;
 }
 
+bool MayWriteOver(const QByteArray &onDisk,
+                  const std::optional<UnitFileState> &expected,
+                  const QByteArray &tail,
+                  const AgreedBytes &agreed)
+{
+    return !expected || SameBytes(onDisk, expected->record, tail) || (agreed && onDisk == *agreed);
+}
+
 void RefuseChangeOnDisk(const QString &path)
 {
     throw UnitFileChangedError(
@@ -38,7 +46,8 @@ void ReportWriteNotKept(const QString &path)
                                          "system did not keep it."));
 }
 
-DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail)
+DiskState
+CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail, QByteArray *found)
 {
     UnitFileIdentity now;
     QByteArray bytes;
@@ -47,8 +56,15 @@ DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteA
     } catch (const UnitFileError &) {
         return SystemFile::isMissing(path) ? DiskState::Gone : DiskState::Changed;
     }
+    if (found)
+        *found = bytes;
     if (!SameBytes(bytes, seen.record, tail))
         return DiskState::Changed;
     seen.identity = now;
     return DiskState::Unchanged;
+}
+
+QByteArray FileKey(const QString &path)
+{
+    return SystemFile::fileKey(path);
 }

@@ -38,16 +38,23 @@ public:
     using UnitFileError::UnitFileError;
 };
 
-// What a save does when the file is no longer as it was read.
-enum class DiskChange {
-    Refuse,    // throw UnitFileChangedError and write nothing
-    WriteOver, // the user has seen the change and chose to write over it
-};
+// A file another program changed, as the user was shown it and agreed to write over: its
+// bytes then. A save given them writes over exactly those bytes, besides what was read; a file
+// changed again since is refused as any change is. None: only the file as read is written over.
+using AgreedBytes = std::optional<QByteArray>;
 
 // How the file at path compares with what was read from it: changed only when its bytes are not
 // seen's record followed by tail. When they are, seen takes the file's identity as it is now.
+// found, when given, takes the bytes the file holds (empty for one that cannot be read).
 enum class DiskState { Unchanged, Changed, Gone };
-DiskState CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail);
+DiskState CompareWithDisk(const QString &path,
+                          UnitFileState &seen,
+                          const QByteArray &tail,
+                          QByteArray *found = nullptr);
+
+// Which file path names, as a key two names of one file share (another spelling of the path, a
+// symbolic link, a hard link where the system knows them); empty when nothing is there.
+QByteArray FileKey(const QString &path);
 
 // One save of a unit file in two steps, so that a batch can stage every file before it
 // replaces any. Preparing does everything that may fail for want of space, permission or
@@ -63,12 +70,13 @@ class UnitSave
 {
 public:
     // Stages the save of record + tail to path. expected is the file as it was read (none: the
-    // file is made anew if it is missing). Throws UnitFileError, with nothing left on disk.
+    // file is made anew if it is missing, and whatever is there is written over); agreed, what
+    // the user agreed to write over besides. Throws UnitFileError, with nothing left on disk.
     UnitSave(const QString &path,
              const UnitRecordBytes &record,
              const QByteArray &tail,
              const std::optional<UnitFileState> &expected,
-             DiskChange onChange);
+             const AgreedBytes &agreed = std::nullopt);
     ~UnitSave(); // a save never committed leaves nothing behind
     UnitSave(UnitSave &&) noexcept;
     UnitSave &operator=(UnitSave &&) noexcept;

@@ -390,10 +390,6 @@ bool TableWindow::write()
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-    // Another program's changes are written over only once the user has said so.
-    const QStringList changedOnDisk = model->changedOnDisk();
-    if (!changedOnDisk.isEmpty() && !prompts.askWriteOver(changedOnDisk))
-        return false;
     // Hidden rows are written too, and the line that confirms it says so.
     qsizetype files = 0, hidden = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -402,8 +398,17 @@ bool TableWindow::write()
             hidden += filter->mapFromSource(model->index(row, 0)).isValid() ? 0 : 1;
         }
     }
+    // Another program's changes are written over only once the user has said so, each as it
+    // was when asked.
+    const auto askWriteOver = [this](const QStringList &paths) {
+        QStringList names;
+        for (const QString &path : paths)
+            names << QFileInfo(path).fileName();
+        return prompts.askWriteOver(names);
+    };
     try {
-        model->write(changedOnDisk.isEmpty() ? DiskChange::Refuse : DiskChange::WriteOver);
+        if (!model->write(askWriteOver))
+            return false;
     } catch (const RecordError &error) {
         showStatus();
         prompts.showFailure(error.message());

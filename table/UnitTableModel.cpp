@@ -3,6 +3,7 @@
 #include "batch/BatchWrite.h"
 #include "batch/Csv.h"
 #include "batch/UnitColumns.h"
+#include "batch/WriteSession.h"
 #include "record/IconCode.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
@@ -604,7 +605,7 @@ UnitTableModel::planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype
         QSet<int> looked;
         for (const QModelIndex &cell : cells) {
             const Row &row = rows[std::size_t(cell.row())];
-            if (looked.contains(cell.row()) || !row.unit || row.removed || !row.unit->changed())
+            if (looked.contains(cell.row()) || !isChanged(row))
                 continue;
             looked.insert(cell.row());
             UnitFileState seen = row.unit->file.onDisk;
@@ -668,14 +669,14 @@ bool UnitTableModel::readable(int row) const
 bool UnitTableModel::rowChanged(int row) const
 {
     const Row &shown = rows.at(std::size_t(row));
-    return shown.unit && !shown.removed && shown.unit->changed();
+    return isChanged(shown);
 }
 
 qsizetype UnitTableModel::changedCells() const
 {
     qsizetype cells = 0;
     for (const Row &row : rows) {
-        if (row.unit && !row.removed && row.unit->changed()) {
+        if (isChanged(row)) {
             for (int c = 1; c < columnCount(); ++c)
                 cells += changed(row, c) ? 1 : 0;
         }
@@ -685,33 +686,31 @@ qsizetype UnitTableModel::changedCells() const
 
 qsizetype UnitTableModel::changedFiles() const
 {
-    return std::count_if(rows.begin(), rows.end(), [](const Row &row) {
-        return row.unit && !row.removed && row.unit->changed();
-    });
+    return std::count_if(rows.begin(), rows.end(), &UnitTableModel::isChanged);
 }
 
 QStringList UnitTableModel::changedOnDisk() const
 {
-    QStringList names;
+    std::vector<const Unit *> units;
     for (const Row &row : rows) {
-        if (!row.unit || row.removed || !row.unit->changed())
-            continue;
-        UnitFileState seen = row.unit->file.onDisk;
-        if (CompareWithDisk(row.path, seen, row.unit->file.tail) == DiskState::Changed)
-            names << row.name;
+        if (isChanged(row))
+            units.push_back(&*row.unit);
     }
+    QStringList names;
+    for (const QString &path : ChangedOnDisk(units))
+        names << QFileInfo(path).fileName();
     return names;
 }
 
-void UnitTableModel::write(DiskChange onChange)
+bool UnitTableModel::write(const AskWriteOver &askWriteOver)
 {
     std::vector<Unit *> units;
     for (Row &row : rows) {
-        if (row.unit && !row.removed && row.unit->changed())
+        if (isChanged(row))
             units.push_back(&*row.unit);
     }
     if (units.empty())
-        return;
+        return true;
     const auto unmark = [&] {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     };
@@ -724,7 +723,8 @@ void UnitTableModel::write(DiskChange onChange)
         }
     };
     try {
-        WriteUnits(units, onChange);
+        if (!WriteAskingAboutDiskChanges(units, askWriteOver))
+            return false;
     } catch (const RecordError &) {
         forgetNotes();
         unmark(); // those written are written
@@ -733,4 +733,5 @@ void UnitTableModel::write(DiskChange onChange)
     undo.setClean();
     forgetNotes();
     unmark();
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "batch/FieldChange.h"
 #include "batch/Unit.h"
+#include "batch/WriteSession.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -147,9 +148,10 @@ public:
 
     // Writes every changed unit, all or none, as zarn-unit import does; throws RecordError with
     // the message when it could not. Rows whose files took their new bytes are unmarked, the
-    // rest keep their edits. A file changed on disk is refused, unless onChange says to write
-    // over it.
-    void write(DiskChange onChange = DiskChange::Refuse);
+    // rest keep their edits. Files another program changed are written over only as they were
+    // when askWriteOver agreed; false, nothing written, when it did not. Without askWriteOver,
+    // such a file is refused with the rest.
+    bool write(const AskWriteOver &askWriteOver = {});
 
 signals:
     // A reference was loaded or put away.
@@ -169,6 +171,11 @@ private:
     };
 
     static Row loaded(const QString &path);
+    // Whether the row holds changes to write: a unit still on disk whose values were changed.
+    static bool isChanged(const Row &row)
+    {
+        return row.unit && !row.removed && row.unit->changed();
+    }
     void openRows(const QStringList &files, const QString &folder);
     void refreshRow(std::size_t at, const QString &now);
 

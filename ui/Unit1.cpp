@@ -171,16 +171,27 @@ bool TForm1::writeFile()
 
 bool TForm1::saveAskingAboutDiskChange()
 {
-    try {
-        SaveUnitFile();
-        return true;
-    } catch (const UnitFileChangedError &) {
-        // Asked outside the handler, so that a failure of the second try is reported whole.
+    // Written over: only the file as the user was asked about it. A file changed again after
+    // the answer is asked about again.
+    AgreedBytes agreed;
+    for (;;) {
+        try {
+            SaveUnitFile(agreed);
+            return true;
+        } catch (const UnitFileChangedError &) {
+            // Asked outside the handler, so that a failure of the next try is reported whole.
+        }
+        UnitFileState seen = UnitFileOnDisk;
+        QByteArray found;
+        if (CompareWithDisk(UnitFileName, seen, UnitFileTail, &found) != DiskState::Changed
+            || found == agreed) {
+            SaveUnitFile(agreed); // no longer changed, or a refusal that is no race: said whole
+            return true;
+        }
+        if (!prompts.askAboutDiskChange(QFileInfo(UnitFileName).fileName()))
+            return false;
+        agreed = found;
     }
-    if (!prompts.askAboutDiskChange(QFileInfo(UnitFileName).fileName()))
-        return false;
-    SaveUnitFile(DiskChange::WriteOver);
-    return true;
 }
 
 void TForm1::watchOpenFile()

@@ -141,6 +141,16 @@ void requireWritable(const QString &path)
         fail("write", path, systemReason());
 }
 
+QByteArray fileKey(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
 void allowManyOpenFiles()
 {
     rlimit limit{};

@@ -91,7 +91,7 @@ struct UnitSave::Staged
     UnitRecordBytes record{};
     QByteArray tail;
     std::optional<UnitFileState> expected;
-    DiskChange onChange = DiskChange::Refuse;
+    AgreedBytes agreed;
     Descriptor old; // the file as it is now, open for reading, or for writing in place
     NewFile fresh;
     bool existed = true; // a file was there when the save was prepared
@@ -102,9 +102,7 @@ struct UnitSave::Staged
     // and, with a file system's coarse times, may stay when something did.
     void checkUnchanged(const QByteArray &onDisk) const
     {
-        if (!expected || onChange == DiskChange::WriteOver)
-            return;
-        if (!SameBytes(onDisk, expected->record, tail))
+        if (!MayWriteOver(onDisk, expected, tail, agreed))
             RefuseChangeOnDisk(path);
     }
 
@@ -118,7 +116,7 @@ UnitSave::UnitSave(const QString &path,
                    const UnitRecordBytes &record,
                    const QByteArray &tail,
                    const std::optional<UnitFileState> &expected,
-                   DiskChange onChange)
+                   const AgreedBytes &agreed)
     : staged(std::make_unique<Staged>())
 {
     Staged &s = *staged;
@@ -127,7 +125,7 @@ UnitSave::UnitSave(const QString &path,
     s.record = record;
     s.tail = tail;
     s.expected = expected;
-    s.onChange = onChange;
+    s.agreed = agreed;
 
     const int fd = openForReading(s.target);
     if (fd < 0) {
@@ -209,7 +207,7 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
 {
     // The last look before the rename: a file another program replaced, rewrote or touched
     // since it was read is not written over.
-    if (expected && onChange == DiskChange::Refuse) {
+    if (expected) {
         const Descriptor now(openForReading(target));
         if (now.get() < 0 ? errno != ENOENT || existed : !existed)
             RefuseChangeOnDisk(path);

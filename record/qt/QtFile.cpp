@@ -73,6 +73,13 @@ void requireWritable(const QString &path)
         fail("write", path, qt_error_string(EACCES));
 }
 
+QByteArray fileKey(const QString &path)
+{
+    // Qt names no inode: the canonical path tells another spelling and a symbolic link, not a
+    // hard link, which this backend then writes as a file of its own.
+    return QFileInfo(path).canonicalFilePath().toUtf8();
+}
+
 void allowManyOpenFiles()
 {
     // Nothing to raise: Qt's save holds no file open from staging to commit.

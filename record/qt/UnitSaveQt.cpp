@@ -21,17 +21,28 @@ struct UnitSave::Staged
     UnitRecordBytes record{};
     QByteArray tail;
     std::optional<UnitFileState> expected;
-    DiskChange onChange = DiskChange::Refuse;
+    AgreedBytes agreed;
     bool existed = true; // a file was there when the save was staged
 
     // Whether the file is as it was read: there with the same bytes, or, when it was gone at
     // staging, still gone.
     void checkUnchanged() const
     {
-        if (!expected || onChange == DiskChange::WriteOver)
+        if (!expected)
             return;
-        UnitFileState seen = *expected;
-        if (CompareWithDisk(path, seen, tail) != (existed ? DiskState::Unchanged : DiskState::Gone))
+        if (isMissing(path)) {
+            if (existed)
+                RefuseChangeOnDisk(path);
+            return;
+        }
+        UnitFileIdentity now;
+        QByteArray onDisk;
+        try {
+            onDisk = readUnitFile(path, now);
+        } catch (const UnitFileError &) {
+            RefuseChangeOnDisk(path);
+        }
+        if (!existed || !MayWriteOver(onDisk, expected, tail, agreed))
             RefuseChangeOnDisk(path);
     }
 };
@@ -40,8 +51,8 @@ UnitSave::UnitSave(const QString &path,
                    const UnitRecordBytes &record,
                    const QByteArray &tail,
                    const std::optional<UnitFileState> &expected,
-                   DiskChange onChange)
-    : staged(std::make_unique<Staged>(Staged{path, record, tail, expected, onChange}))
+                   const AgreedBytes &agreed)
+    : staged(std::make_unique<Staged>(Staged{path, record, tail, expected, agreed}))
 {
     const QFileInfo info(path);
     staged->existed = info.exists();

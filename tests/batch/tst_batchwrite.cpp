@@ -2,6 +2,7 @@
 // replaced, the changes said only once they are on disk, and the copies a cut-off save left.
 
 #include "batch/BatchWrite.h"
+#include "batch/WriteSession.h"
 #include "record/RecordError.h"
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestBatchWrite : public QObject
 {
@@ -21,6 +24,10 @@ private slots:
     void theChangesAreSaidOnceWritten_data();
     void theChangesAreSaidOnceWritten();
     void unfinishedCopiesGoAndCompleteOnesAreNamed();
+    void aFileChangedAfterTheAnswerIsAskedAboutAgain_data();
+    void aFileChangedAfterTheAnswerIsAskedAboutAgain();
+    void oneFileIsOneFileUnderAnyName_data();
+    void oneFileIsOneFileUnderAnyName();
 
 private:
     // Two units, a.wsa and b.wsa, each with its Cost set to cost, in one batch.
@@ -136,6 +143,77 @@ void TestBatchWrite::unfinishedCopiesGoAndCompleteOnesAreNamed()
     QVERIFY(!QFile::exists(partial));
     QVERIFY(QFile::exists(complete));
     QVERIFY(QFile::exists(otherUnits)); // not a unit of this batch
+}
+
+void TestBatchWrite::aFileChangedAfterTheAnswerIsAskedAboutAgain_data()
+{
+    QTest::addColumn<bool>("secondAnswer");
+    QTest::newRow("declined the second time") << false;
+    QTest::newRow("agreed the second time") << true;
+}
+
+void TestBatchWrite::aFileChangedAfterTheAnswerIsAskedAboutAgain()
+{
+    QFETCH(bool, secondAnswer);
+    std::deque<Unit> units = editedBatch(1234).changed;
+    std::vector<Unit *> toWrite{&units[0], &units[1]};
+    QByteArray theirs = b;
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("b.wsa"), theirs);
+    QByteArray later = b;
+    putWord(later, Offset::Cost, 777);
+
+    // While the first question is open, the other program writes b.wsa again.
+    QList<QStringList> asked;
+    const bool written = WriteAskingAboutDiskChanges(toWrite, [&](const QStringList &paths) {
+        asked << paths;
+        if (asked.size() == 1) {
+            writeFile(dir->filePath("b.wsa"), later);
+            return true;
+        }
+        return secondAnswer;
+    });
+    const QStringList b = {dir->filePath("b.wsa")};
+    QCOMPARE(asked, QList<QStringList>({b, b}));
+    QCOMPARE(written, secondAnswer);
+    QByteArray oursA = a;
+    putWord(oursA, Offset::Cost, 1234);
+    QCOMPARE(readFile(dir->filePath("a.wsa")), secondAnswer ? oursA : a);
+    QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2),
+             secondAnswer ? QByteArray("\x04\xd2", 2) : QByteArray("\x03\x09", 2));
+}
+
+void TestBatchWrite::oneFileIsOneFileUnderAnyName_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("another file") << "b.wsa" << false;
+    QTest::newRow("another spelling") << "./a.wsa" << true;
+    QTest::newRow("through a folder and back") << "sub/../a.wsa" << true;
+    QTest::newRow("a symbolic link") << "link.wsa" << true;
+#ifndef ZARN_QT_FILES // Qt names no inode: there a hard link is a file of its own
+    QTest::newRow("a hard link") << "hard.wsa" << true;
+#endif
+}
+
+void TestBatchWrite::oneFileIsOneFileUnderAnyName()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    QVERIFY(QDir(dir->path()).mkdir("sub"));
+    QVERIFY(QFile::link(dir->filePath("a.wsa"), dir->filePath("link.wsa")));
+    QVERIFY(QFile::copy(dir->filePath("a.wsa"), dir->filePath("copy.wsa")));
+    QCOMPARE(::link(QFile::encodeName(dir->filePath("a.wsa")).constData(),
+                    QFile::encodeName(dir->filePath("hard.wsa")).constData()),
+             0);
+
+    SameFiles files;
+    QCOMPARE(files.earlier(LoadUnit(dir->filePath("a.wsa"))), nullptr);
+    QCOMPARE(files.earlier(LoadUnit(dir->filePath("copy.wsa"))), nullptr);
+    const SameFiles::Place *earlier = files.earlier(LoadUnit(dir->path() + "/" + second), 7);
+    QCOMPARE(earlier != nullptr, same);
+    if (same)
+        QCOMPARE(earlier->path, dir->filePath("a.wsa"));
 }
 
 QTEST_GUILESS_MAIN(TestBatchWrite)

@@ -2,7 +2,7 @@
 # drifted fails, named with what differs.
 # Run as: cmake -DCLANG_FORMAT=... -DSOURCE_DIR=... -P check_format.cmake
 set(files)
-foreach(folder app batch bench cli record shell tests tools ui)
+foreach(folder app batch bench cli record shell table tests tools ui)
     file(GLOB_RECURSE found "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
     list(APPEND files ${found})
 endforeach()

@@ -109,7 +109,7 @@ void TestSaveBackend::aFileASaveMayNotWriteIsRefused()
     }
 
     QCOMPARE(messageOf([] { SaveUnitFile(); }), "Cannot write \"" + path + "\": " + reason);
-    QCOMPARE(messageOf([] { SaveUnitFile(DiskChange::WriteOver); }),
+    QCOMPARE(messageOf([] { SaveUnitFile(QByteArray()); }),
              "Cannot write \"" + path + "\": " + reason);
     if (what == "read-only")
         QCOMPARE(readFile(path), original);
@@ -153,7 +153,12 @@ void TestSaveBackend::aChangeOnDiskIsRefusedUntilTheUserWritesOverIt()
     QCOMPARE(readFile(path), theirs);
     QCOMPARE(recordBytes(), edited);
 
-    SaveUnitFile(DiskChange::WriteOver);
+    // Agreed to write over bytes that are not those there now: refused as any change.
+    QCOMPARE(messageOf([&] { SaveUnitFile(theirs + "x"); }),
+             "Cannot write \"" + path + "\": " + ChangedOnDisk);
+    QCOMPARE(readFile(path), theirs);
+    // Agreed to write over what is there: the record goes over it, with the tail as loaded.
+    SaveUnitFile(theirs);
     QCOMPARE(readFile(path), edited + original.mid(92));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
     QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
@@ -175,7 +180,7 @@ void TestSaveBackend::aChangeBetweenStagingAndCommitIsRefused()
     const QByteArray theirs = sameSize ? distinctBytes(100, 0x66, 7) : original + "more";
     QString message;
     {
-        UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk, DiskChange::Refuse);
+        UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(theirs), theirs.size());

@@ -751,7 +751,7 @@ void TestUnitFile::aChangeOnDiskIsNeverWrittenOver()
     QCOMPARE(recordBytes(), edited);
 
     // Once the user has chosen to, the window's record goes over it, with the tail as loaded.
-    SaveUnitFile(DiskChange::WriteOver);
+    SaveUnitFile(theirs);
     QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));
     QCOMPARE(UnitFileDiskState(), DiskState::Unchanged);
     QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
@@ -827,7 +827,7 @@ void TestUnitFile::aChangeBetweenStagingAndCommitIsRefused()
 
     QString message;
     {
-        UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk, DiskChange::Refuse);
+        UnitSave save(path, UnitRecord, UnitFileTail, UnitFileOnDisk);
         QCOMPARE(save.inPlace(), inPlace);
         // Another program, between the two steps.
         const QByteArray theirs = sameSize ? randomBytes(100, 36) : original + "more";

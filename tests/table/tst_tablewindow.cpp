@@ -84,6 +84,7 @@ private slots:
     void sidewaysNoColumnStandsHalfUnderTheFileNames();
     void theCellsAreWhatExportWrites();
     void closingWithChangesAsks();
+    void aFileChangedWhileTheQuestionIsOpenIsAskedAgain();
     void theWatchedFolderReloadsAndKeepsEdits();
     void theQuestionNamesEveryFileChangedOnDisk_data();
     void theQuestionNamesEveryFileChangedOnDisk();
@@ -630,6 +631,29 @@ void TestTableWindow::writeAsksBeforeWritingOverChangesOnDisk()
     QCOMPARE(costIn(dir->filePath("quad.wsa")), answer ? 11 : 999);
     QCOMPARE(costIn(dir->filePath("trike.wsa")), answer ? 22 : 999);
     QCOMPARE(window->units().changedCells(), answer ? 0 : 2);
+}
+
+void TestTableWindow::aFileChangedWhileTheQuestionIsOpenIsAskedAgain()
+{
+    QVERIFY(window->units().setData(window->units().index(0, CostColumn), "11")); // quad.wsa
+    QByteArray theirs = sample();
+    putWord(theirs, Offset::Cost, 999);
+    writeFile(dir->filePath("quad.wsa"), theirs);
+    // The other program writes again while the user reads the question; the second question
+    // is declined.
+    QByteArray again = sample();
+    putWord(again, Offset::Cost, 888);
+    window->prompts.askWriteOver = [&](const QStringList &names) {
+        diskQuestions << names;
+        if (diskQuestions.size() == 1)
+            writeFile(dir->filePath("quad.wsa"), again);
+        return diskQuestions.size() == 1;
+    };
+
+    QVERIFY(!window->write());
+    QCOMPARE(diskQuestions, QList<QStringList>({{"quad.wsa"}, {"quad.wsa"}}));
+    QCOMPARE(costIn(dir->filePath("quad.wsa")), 888);
+    QCOMPARE(window->units().changedCells(), 1);
 }
 
 void TestTableWindow::theWatchedFolderReloadsAndKeepsEdits()

@@ -358,7 +358,7 @@ void TestUnitTableModel::changesOnDiskAreSeenAndEditsKept()
     QCOMPARE(model->changedFiles(), 1);
     QCOMPARE(model->changedOnDisk(), QStringList{"b.wsa"});
 
-    model->write(DiskChange::WriteOver);
+    QVERIFY(model->write([](const QStringList &) { return true; }));
     QVERIFY(!QFileInfo::exists(dir->filePath("c.wsa")));
     QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2), QByteArray("\x00\x16", 2));
     QCOMPARE(model->diskNote(2), QString());

@@ -70,6 +70,7 @@ private slots:
 
     void writeAsksBeforeWritingOverAChange_data();
     void writeAsksBeforeWritingOverAChange();
+    void aChangeWhileTheQuestionIsOpenIsAskedAboutAgain();
     void theQuestionOnCloseLeadsToTheSameCheck();
     void theRealQuestionNamesTheFileAndEscapeCancels();
     void anUnchangedWindowReloadsAChangedFile();
@@ -176,6 +177,24 @@ void TestDiskChanges::writeAsksBeforeWritingOverAChange()
     // Written, the file is the window's again: the next Write asks nothing.
     QVERIFY(editor->write());
     QCOMPARE(editor->diskQuestions.size(), 1);
+}
+
+void TestDiskChanges::aChangeWhileTheQuestionIsOpenIsAskedAboutAgain()
+{
+    typeCost("301");
+    overwrite(path, withCost(fixture(), 0x0BAD));
+    // The other program writes again while the question is open; the second is declined.
+    QStringList asked;
+    form->prompts.askAboutDiskChange = [&](const QString &fileName) {
+        asked << fileName;
+        if (asked.size() == 1)
+            overwrite(path, withCost(fixture(), 0x0CAB));
+        return asked.size() == 1;
+    };
+    QVERIFY(editor->write());
+    QCOMPARE(asked, QStringList({"trike.wsa", "trike.wsa"}));
+    QCOMPARE(readFile(path), withCost(fixture(), 0x0CAB));
+    QVERIFY(form->hasUnsavedChanges());
 }
 
 void TestDiskChanges::theQuestionOnCloseLeadsToTheSameCheck()

@@ -4,6 +4,7 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/StagedCopy.h"
+#include "record/SystemFile.h"
 #include "record/UnitSave.h"
 
 #include <QDir>
@@ -130,6 +131,7 @@ void stageOne(std::vector<UnitSave> &staged, const Unit &unit, const AgreedBytes
 // opened for writing; each unit is freed as its save is staged.
 std::vector<UnitSave> stageAll(std::deque<Unit> &units)
 {
+    SystemFile::allowManyOpenFiles();
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     while (!units.empty()) {
@@ -190,6 +192,7 @@ void WriteChanges(Batch batch, bool dryRun, QByteArray &out)
 
 void WriteUnits(const std::vector<Unit *> &units, const AgreedChanges &agreed)
 {
+    SystemFile::allowManyOpenFiles();
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     std::map<QString, Unit *> unitOf; // the staged saves are reordered; their paths tell them

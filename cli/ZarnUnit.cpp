@@ -2,7 +2,7 @@
 
 #include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
-#include "record/SystemFile.h"
+#include "record/RecordError.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -271,7 +271,6 @@ int ZarnUnitMain(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zarn-unit"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZARN_VERSION));
-    SystemFile::allowManyOpenFiles();
     CommandResult result;
     try {
         result = RunZarnUnit(QCoreApplication::arguments());

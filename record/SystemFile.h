@@ -31,7 +31,8 @@ void requireWritable(const QString &path);
 QByteArray fileKey(const QString &path);
 
 // Raises the soft limit on open files (often 1024) to the hard one where the system has one: a
-// batch holds every file it writes in place open from staging to commit.
+// batch holds every file it writes in place open from staging to commit. Every batch write
+// raises it first, whichever program runs it.
 void allowManyOpenFiles();
 
 } // namespace SystemFile

@@ -322,6 +322,13 @@ void TableWindow::showUnits(const QStringList &files, const QString &title, cons
         table->setColumnWidth(c, std::min(table->columnWidth(c) + 3 * digit, 24 * digit));
     if (filter->rowCount() > 0)
         table->setCurrentIndex(filter->index(0, UnitTableModel::FileColumn + 1));
+    if (const QStringList &once = model->namesShownOnce(); !once.isEmpty()) {
+        lastAction->setText(once.size() == 1 ? once.first() + QStringLiteral(" One row shows it.")
+                                             : QStringLiteral("%1 files given twice under other "
+                                                              "names; one row shows each.")
+                                                   .arg(once.size()));
+        lastAction->setToolTip(once.join(QLatin1Char('\n')));
+    }
 }
 
 void TableWindow::watchShown()

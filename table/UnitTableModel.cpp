@@ -91,8 +91,18 @@ void UnitTableModel::openRows(const QStringList &files, const QString &folder)
     shownFolder = folder; // before the reset ends, for whoever asks what is shown then
     rows.clear();
     rows.reserve(std::size_t(files.size()));
-    for (const QString &path : files)
+    shownOnce.clear();
+    // One file, one row: another spelling, a link or a hard link of a file shown already is
+    // said, not shown again, so that a Write never writes one file twice.
+    SameFiles seen;
+    for (const QString &path : files) {
+        if (const SameFiles::Place *earlier = seen.earlier(path)) {
+            shownOnce << QStringLiteral("%1 is %2 under another name.")
+                             .arg(QuotedPath(path), QuotedPath(earlier->path));
+            continue;
+        }
         rows.push_back(loaded(path));
+    }
     endResetModel();
 }
 
@@ -177,9 +187,18 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
             emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
         }
     }
+    SameFiles shown;
+    bool shownKnown = false;
     for (const QString &path : listed) {
         if (rowOf.contains(path))
             continue;
+        if (!shownKnown) { // looked up only when the folder has a new name
+            for (const Row &row : rows)
+                shown.earlier(row.path);
+            shownKnown = true;
+        }
+        if (shown.earlier(path))
+            continue; // a new name of a file shown already
         const QString name = QFileInfo(path).fileName();
         const auto place = std::find_if(rows.begin(), rows.end(), [&](const Row &row) {
             return NaturalOrder(name, row.name) < 0;

@@ -40,6 +40,9 @@ public:
     // Shows the folder's unit files; refresh() then also finds files new in it.
     void openFolder(const QString &folder);
     const QString &folder() const { return shownFolder; }
+    // The files given or listed that another row already shows under another name, each as a
+    // sentence; they have no row of their own.
+    const QStringList &namesShownOnce() const { return shownOnce; }
 
     // Looks at every file again, after another program may have changed it. A unit without
     // edits whose file changed is read again, and its row says so ("Reloaded: changed on disk
@@ -209,5 +212,6 @@ private:
     Reference reference;
     QUndoStack undo;
     QString shownFolder;
+    QStringList shownOnce;
     QString refusal;
 };

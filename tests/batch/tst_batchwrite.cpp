@@ -8,9 +8,11 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 class TestBatchWrite : public QObject
@@ -26,6 +28,7 @@ private slots:
     void unfinishedCopiesGoAndCompleteOnesAreNamed();
     void aFileChangedAfterTheAnswerIsAskedAboutAgain_data();
     void aFileChangedAfterTheAnswerIsAskedAboutAgain();
+    void aWriteOfMoreUnitsThanTheSoftLimitOnOpenFiles();
     void oneFileIsOneFileUnderAnyName_data();
     void oneFileIsOneFileUnderAnyName();
 
@@ -181,6 +184,38 @@ void TestBatchWrite::aFileChangedAfterTheAnswerIsAskedAboutAgain()
     QCOMPARE(readFile(dir->filePath("a.wsa")), secondAnswer ? oursA : a);
     QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2),
              secondAnswer ? QByteArray("\x04\xd2", 2) : QByteArray("\x03\x09", 2));
+}
+
+void TestBatchWrite::aWriteOfMoreUnitsThanTheSoftLimitOnOpenFiles()
+{
+    // As on most desktops: a soft limit of 1024 open files under a higher hard one. Each unit
+    // has a second hard link, so that its save writes in place and holds its file open.
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max <= 2100)
+        QSKIP("the hard limit on open files leaves no room above a soft limit of 1024");
+    rlimit low = saved;
+    low.rlim_cur = 1024;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+    QVERIFY(QDir(dir->path()).mkdir("many") && QDir(dir->path()).mkdir("links"));
+    std::deque<Unit> units;
+    std::vector<Unit *> toWrite;
+    for (int k = 0; k < 2000; ++k) {
+        const QString path = dir->filePath(QStringLiteral("many/u%1.wsa").arg(k));
+        writeFile(path, a);
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(dir->filePath(QStringLiteral("links/u%1.wsa").arg(k)))
+                            .constData()),
+                 0);
+        units.push_back(LoadUnit(path));
+        PutRecordWord(units.back().edited, 1234, Offset::Cost);
+        toWrite.push_back(&units.back());
+    }
+
+    WriteUnits(toWrite);
+    QCOMPARE(readFile(dir->filePath("many/u1999.wsa")).mid(Offset::Cost, 2),
+             QByteArray("\x04\xd2", 2));
 }
 
 void TestBatchWrite::oneFileIsOneFileUnderAnyName_data()

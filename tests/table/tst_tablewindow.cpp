@@ -37,6 +37,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray sample()
@@ -85,6 +87,7 @@ private slots:
     void theCellsAreWhatExportWrites();
     void closingWithChangesAsks();
     void aFileChangedWhileTheQuestionIsOpenIsAskedAgain();
+    void oneFileIsOneRowUnderAnyName();
     void theWatchedFolderReloadsAndKeepsEdits();
     void theQuestionNamesEveryFileChangedOnDisk_data();
     void theQuestionNamesEveryFileChangedOnDisk();
@@ -654,6 +657,28 @@ void TestTableWindow::aFileChangedWhileTheQuestionIsOpenIsAskedAgain()
     QCOMPARE(diskQuestions, QList<QStringList>({{"quad.wsa"}, {"quad.wsa"}}));
     QCOMPARE(costIn(dir->filePath("quad.wsa")), 888);
     QCOMPARE(window->units().changedCells(), 1);
+}
+
+void TestTableWindow::oneFileIsOneRowUnderAnyName()
+{
+    const QString trike = dir->filePath("trike.wsa");
+    QCOMPARE(::link(QFile::encodeName(trike).constData(),
+                    QFile::encodeName(dir->filePath("hard.wsa")).constData()),
+             0);
+    QVERIFY(window->showFiles({trike, dir->path() + "/./trike.wsa"}));
+    QCOMPARE(window->units().rowCount(), 1);
+    QCOMPARE(window->findChild<QLabel *>("LastAction")->text(),
+             "\"" + dir->path() + "/./trike.wsa\" is \"" + trike
+                 + "\" under another name. One row shows it.");
+    // A folder with a hard link of one of its units: one row for the two names.
+    QVERIFY(window->showFolder(dir->path()));
+    QCOMPARE(window->units().rowCount(), 2);
+    QCOMPARE(window->findChild<QLabel *>("LastAction")->text(),
+             "\"" + dir->filePath("trike.wsa") + "\" is \"" + dir->filePath("hard.wsa")
+                 + "\" under another name. One row shows it.");
+    QVERIFY(window->units().setData(window->units().index(0, CostColumn), "77")); // hard.wsa
+    QVERIFY(window->write());
+    QCOMPARE(costIn(trike), 77);
 }
 
 void TestTableWindow::theWatchedFolderReloadsAndKeepsEdits()

@@ -3,6 +3,8 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 
+#include <algorithm>
+
 namespace {
 
 int hexDigit(QChar c)
@@ -78,7 +80,13 @@ std::optional<std::int64_t> ParseBoxInteger(const QString &text)
 QString BoxTextProblem(std::size_t box, const QString &text)
 {
     const NumberBox &b = NumberBoxes.at(box);
-    const std::optional<std::int64_t> value = ParseBoxInteger(text);
+    // Decimal digits alone, as the boxes take them, however the text arrives: a sign, a space
+    // or a hexadecimal prefix is refused, not read as another number than it seems.
+    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    const std::optional<std::int64_t> value
+        = digits ? ParseBoxInteger(text) : std::optional<std::int64_t>();
     if (value && *value >= 0 && *value <= std::int64_t(b.maximum))
         return QString();
     return QStringLiteral("\"%1\" must be a whole number from 0 to %2, not %3.")

@@ -140,13 +140,14 @@ inline constexpr const char *IconCaption = "Icon";
 // The text-to-integer rule of the number fields: leading spaces, an optional sign, then decimal
 // digits, or $, x, X, 0x or 0X and one to eight hexadecimal digits (taken as 32-bit two's
 // complement). Nothing may follow. Decimal values must fit in a signed 32-bit integer.
-// It is the designed conversion, and kept whole though the window's boxes take digits alone:
-// zarn-unit's cells and assignments reach it with any text, signs, spaces and prefixes included.
+// A field's value passes BoxTextProblem's digits-only rule first; the signs and prefixes reach
+// here only as the step of a relative change (Cost+=-50).
 std::optional<std::int64_t> ParseBoxInteger(const QString &text);
 
-// What is wrong with a box's text, in the one sentence that the box's tooltip while typing, the
-// warning at Write and zarn-unit's message for a bad cell all give, for example
-// "Cost" must be a whole number from 0 to 65535, not "70000".; empty when the field takes it.
+// What is wrong with a field's text, in the one sentence that the box's tooltip while typing,
+// the warning at Write, a refused cell of the table and zarn-unit's message all give, for
+// example "Cost" must be a whole number from 0 to 65535, not "70000".; empty when the field
+// takes it. A value is decimal digits alone, however it arrives: typed, pasted, set or imported.
 QString BoxTextProblem(std::size_t box, const QString &text);
 
 // The value for the box's field, or BoxValueError with BoxTextProblem's sentence.

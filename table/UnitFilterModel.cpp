@@ -41,6 +41,8 @@ int UnitFilterModel::hiddenRows() const
 
 QVariant UnitFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return section + 1;
     if (orientation != Qt::Horizontal
         || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole))
         return QSortFilterProxyModel::headerData(section, orientation, role);
@@ -82,10 +84,11 @@ bool UnitFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right
 {
     const QVariant a = left.data(UnitTableModel::SortRole);
     const QVariant b = right.data(UnitTableModel::SortRole);
-    // An unreadable row, which has nothing to compare, after the rest; then the folder's order.
+    // An unreadable row, which has nothing to compare, after the rest in either order (a
+    // descending sort asks with the two sides swapped); then the folder's order.
     if (!a.isValid() || !b.isValid()) {
         if (a.isValid() != b.isValid())
-            return a.isValid();
+            return (sortOrder() == Qt::AscendingOrder) == a.isValid();
         return left.row() < right.row();
     }
     if (left.column() == UnitTableModel::FileColumn)

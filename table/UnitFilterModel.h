@@ -2,8 +2,9 @@
 
 // The table's rows as the view shows them: sorted by any column (numbers as numbers, list
 // entries in list order, file names as a file manager sorts them; no column, the order of the
-// folder) and filtered by the file's name, by "Changed only" and by "Differences only". Hiding a
-// row hides nothing from a write: the model below writes every changed unit.
+// folder; an unreadable row last in either order) and filtered by the file's name, by "Changed
+// only" and by "Differences only". Hiding a row hides nothing from a write: the model below writes
+// every changed unit.
 
 #include <QSortFilterProxyModel>
 
@@ -16,22 +17,19 @@ class UnitFilterModel : public QSortFilterProxyModel
 public:
     explicit UnitFilterModel(UnitTableModel &units, QObject *parent = nullptr);
 
-    UnitTableModel &units() const { return model; }
-
     // Rows whose file name holds this text, in any case; empty: every row.
     void setNameFilter(const QString &text);
     // Only units with changes not written.
     void setChangedOnly(bool on);
     // Only units that differ from their reference, or have none.
     void setDifferencesOnly(bool on);
-    bool changedOnly() const { return onlyChanged; }
-    bool differencesOnly() const { return onlyDifferent; }
     // Rows the filters hide.
     int hiddenRows() const;
 
     // The captions as the header shows them: a long one on two lines, so that a column of
     // one-digit numbers is not as wide as its caption; whole in the tooltip and to a screen
-    // reader.
+    // reader. The rows are numbered as shown, 1 at the top however they are sorted, as the
+    // messages that name a row count them.
     QVariant
     headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 

@@ -51,7 +51,9 @@ void check(std::size_t box, const QString &text)
     if (ParseBoxInteger(text) != parsed)
         fault("the conversion differs from Qt's on the same grammar", text);
     const std::uint32_t maximum = NumberBoxes[box].maximum;
-    const bool inRange = parsed && *parsed >= 0 && *parsed <= std::int64_t(maximum);
+    // A field's value is decimal digits alone; the rest of the grammar is a step's.
+    const bool digits = QRegularExpression(QStringLiteral("\\A[0-9]+\\z")).match(text).hasMatch();
+    const bool inRange = digits && parsed && *parsed >= 0 && *parsed <= std::int64_t(maximum);
     std::uint32_t value = 0;
     try {
         value = BoxValue(box, text);

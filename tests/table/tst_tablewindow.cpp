@@ -95,6 +95,8 @@ private slots:
     void writeAsksBeforeWritingOverChangesOnDisk();
     void ctrlReturnSetsEverySelectedCellAndCtrlZUndoesIt();
     void pasteIsCheckedWholeAndIsOneStep();
+    void aPastedValueKeepsTheRuleOfATypedOne_data();
+    void aPastedValueKeepsTheRuleOfATypedOne();
     void adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake();
     void aFilterHidesRowsAndWriteStillWritesThem();
     void headerClicksSortAndTheThirdReturnsToTheFolderOrder();
@@ -840,6 +842,38 @@ void TestTableWindow::pasteIsCheckedWholeAndIsOneStep()
     QCOMPARE(costs(), QStringList({"700", "800"}));
 }
 
+void TestTableWindow::aPastedValueKeepsTheRuleOfATypedOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("failure");
+    const QString cost = "Nothing was pasted: 1 cell refuses its value.\nRow 1, quad.wsa, Cost: "
+                         "\"Cost\" must be a whole number from 0 to 65535, not ";
+    QTest::newRow("hexadecimal") << "$12C" << cost + "\"$12C\".";
+    QTest::newRow("0x") << "0x12C" << cost + "\"0x12C\".";
+    QTest::newRow("a sign") << "+300" << cost + "\"+300\".";
+    QTest::newRow("a leading space") << " 300" << cost + "\" 300\".";
+    QTest::newRow("a ragged block")
+        << "1\t2\n3\n"
+        << "Nothing was pasted: the text's rows have 2 and 1 cells, and a block must be even.";
+}
+
+void TestTableWindow::aPastedValueKeepsTheRuleOfATypedOne()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, failure);
+    goTo(0, CostColumn);
+    QVERIFY(!window->pasteText(text));
+    QCOMPARE(failures, QStringList{failure});
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().history().count(), 0);
+    // Set… takes the same rule.
+    failures.clear();
+    if (!text.contains('\n')) {
+        QVERIFY(!window->setSelected(text));
+        QCOMPARE(failures.size(), 1);
+    }
+}
+
 void TestTableWindow::adjustShowsEveryCellBeforeAndRefusesWhatAFieldCannotTake()
 {
     QVERIFY(window->units().setData(window->units().index(0, CostColumn), "95"));
@@ -946,8 +980,10 @@ void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
     QByteArray tank = sample();
     putWord(tank, Offset::Cost, 100);
     writeFile(dir->filePath("tank.wsa"), tank);
+    // An unreadable unit: last in either order.
+    writeFile(dir->filePath("broken.wsa"), "short");
     QVERIFY(window->showFolder(dir->path()));
-    QVERIFY(window->units().setData(window->units().index(2, CostColumn), "200")); // trike
+    QVERIFY(window->units().setData(window->units().index(3, CostColumn), "200")); // trike
     const auto order = [&] {
         QStringList names;
         for (int row = 0; row < window->rows().rowCount(); ++row)
@@ -960,14 +996,24 @@ void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
             = header->sectionViewportPosition(CostColumn) + header->sectionSize(CostColumn) / 2;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     };
-    QCOMPARE(order(), QStringList({"quad.wsa", "tank.wsa", "trike.wsa"}));
+    QCOMPARE(order(), QStringList({"broken.wsa", "quad.wsa", "tank.wsa", "trike.wsa"}));
     click(); // 100, 200, 300
-    QCOMPARE(order(), QStringList({"tank.wsa", "trike.wsa", "quad.wsa"}));
+    QCOMPARE(order(), QStringList({"tank.wsa", "trike.wsa", "quad.wsa", "broken.wsa"}));
     QVERIFY(header->isSortIndicatorShown());
     click();
-    QCOMPARE(order(), QStringList({"quad.wsa", "trike.wsa", "tank.wsa"}));
+    QCOMPARE(order(), QStringList({"quad.wsa", "trike.wsa", "tank.wsa", "broken.wsa"}));
+    // The rows are numbered as shown, and a message's row is the row so numbered.
+    QCOMPARE(window->rows().headerData(0, Qt::Vertical).toInt(), 1);
+    QCOMPARE(window->rows().headerData(1, Qt::Vertical).toInt(), 2); // trike.wsa
+    goTo(0, CostColumn);
+    QGuiApplication::clipboard()->setText("1\n$12C\n");
+    QTest::keySequence(window->view(), QKeySequence::Paste);
+    QCOMPARE(failures,
+             QStringList("Nothing was pasted: 1 cell refuses its value.\n"
+                         "Row 2, trike.wsa, Cost: \"Cost\" must be a whole number from 0 to "
+                         "65535, not \"$12C\"."));
     click();
-    QCOMPARE(order(), QStringList({"quad.wsa", "tank.wsa", "trike.wsa"}));
+    QCOMPARE(order(), QStringList({"broken.wsa", "quad.wsa", "tank.wsa", "trike.wsa"}));
     QVERIFY(!header->isSortIndicatorShown());
 }
 

@@ -200,7 +200,7 @@ CommandResult help(const QCommandLineParser &, const QStringList &words)
         return printed(overview());
     const Command *command = findCommand(words.first());
     if (!command)
-        return usageError(QStringLiteral("There is no command \"%1\".").arg(words.first()));
+        return usageError(QStringLiteral("There is no command %1.").arg(QuotedText(words.first())));
     return printed(commandHelp(*command));
 }
 
@@ -216,7 +216,7 @@ CommandResult runCommand(const Command &command, const QString &program, const Q
     }
     const QString name = QLatin1String(command.name);
     if (!parser.parse(QStringList{program} + words))
-        return usageError(QStringLiteral("%1: %2").arg(name, parser.errorText()));
+        return usageError(QStringLiteral("%1: %2").arg(name, EscapedText(parser.errorText())));
     if (parser.isSet(QStringLiteral("help")))
         return printed(commandHelp(command));
     const QStringList rest = parser.positionalArguments().mid(1);
@@ -247,7 +247,7 @@ CommandResult RunZarnUnit(const QStringList &arguments)
     top.addOption(helpOption);
     top.addOption(version);
     if (!top.parse(arguments))
-        return usageError(top.errorText());
+        return usageError(EscapedText(top.errorText()));
     if (top.isSet(version))
         return printed(
             QStringLiteral("zarn-unit %1\n").arg(QCoreApplication::applicationVersion()));
@@ -262,7 +262,7 @@ CommandResult RunZarnUnit(const QStringList &arguments)
     }
     const Command *command = findCommand(words.first());
     if (!command)
-        return usageError(QStringLiteral("There is no command \"%1\".").arg(words.first()));
+        return usageError(QStringLiteral("There is no command %1.").arg(QuotedText(words.first())));
     return runCommand(*command, arguments.value(0), words);
 }
 

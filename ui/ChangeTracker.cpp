@@ -1,5 +1,6 @@
 #include "ui/ChangeTracker.h"
 
+#include "record/QuotedText.h"
 #include "record/UnitFile.h"
 #include "ui/FieldFacts.h"
 
@@ -234,7 +235,7 @@ void ChangeTracker::showStatus()
         controls.window->setWindowModified(unsaved);
     else
         controls.window->setAttribute(Qt::WA_WindowModified, unsaved);
-    fileStatus->setText(HasOpenUnitFile() ? QDir::toNativeSeparators(UnitFileName)
+    fileStatus->setText(HasOpenUnitFile() ? ShownPath(UnitFileName)
                                           : QStringLiteral("No unit file open"));
     writeStatus->setText(unsaved               ? QStringLiteral("Not written")
                          : writtenAt.isEmpty() ? QString()

@@ -1,5 +1,7 @@
 #include "ui/EditorDialogs.h"
 
+#include "record/QuotedText.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -43,8 +45,8 @@ bool AskAboutDiskChangeBox(QWidget *parent, const QString &fileName)
 {
     return AskWriteOverOrCancel(
         parent,
-        QStringLiteral("\"%1\" has changed on disk since it was opened. Write over it?")
-            .arg(fileName));
+        QStringLiteral("%1 has changed on disk since it was opened. Write over it?")
+            .arg(QuotedPath(fileName)));
 }
 
 bool AskWriteOverOrCancel(QWidget *parent, const QString &question)
@@ -80,8 +82,8 @@ ChangesAnswer AskAboutChangesBox(QWidget *parent, const QString &unitFile)
 {
     return AskWriteDiscardCancel(parent,
                                  QStringLiteral("The unit has changes that are not written yet.\n"
-                                                "Write them to \"%1\"?")
-                                     .arg(QDir::toNativeSeparators(unitFile)));
+                                                "Write them to %1?")
+                                     .arg(QuotedPath(unitFile)));
 }
 
 ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question)

@@ -309,7 +309,7 @@ void TForm1::showPreview(const QPixmap &picture, bool enabled)
                 : why
                       + QStringLiteral(" Store a picture with zarn-unit set FILE Icon=N, N from 1 "
                                        "to 48, for example: zarn-unit set \"%1\" Icon=1")
-                            .arg(QDir::toNativeSeparators(UnitFileName)));
+                            .arg(ShownPath(UnitFileName)));
     // Said to a screen reader too, which does not read a greyed button's tooltip.
     Image2->setAccessibleDescription(enabled ? QString() : why);
 }

@@ -170,6 +170,12 @@ void TestZarnUnit::usageAndHelp_data()
                                      << "zarn-unit: There is no command \"frob\".\n";
     QTest::newRow("unknown option") << QStringList{"show", "--bogus", "a.wsa"} << 2 << ""
                                     << "zarn-unit: show: Unknown option 'bogus'.\n";
+    QTest::newRow("an unknown command over two lines")
+        << QStringList{"fr\nob\u202E"} << 2 << ""
+        << "zarn-unit: There is no command \"fr\\nob\\u{202E}\".\n";
+    QTest::newRow("an unknown option over two lines")
+        << QStringList{"show", "--bo\ngus", "a.wsa"} << 2 << ""
+        << "zarn-unit: show: Unknown option 'bo\\ngus'.\n";
     QTest::newRow("help for no command") << QStringList{"help", "frob"} << 2 << ""
                                          << "There is no command \"frob\".";
     QTest::newRow("missing arguments") << QStringList{"diff", "a.wsa"} << 2 << ""

@@ -73,6 +73,7 @@ private slots:
     void aChangeWhileTheQuestionIsOpenIsAskedAboutAgain();
     void theQuestionOnCloseLeadsToTheSameCheck();
     void theRealQuestionNamesTheFileAndEscapeCancels();
+    void theQuestionsShowAFileNameAsItReads();
     void anUnchangedWindowReloadsAChangedFile();
     void anEditedWindowSaysTheFileChanged();
     void aTouchOrAChmodAloneIsNoChange();
@@ -237,6 +238,38 @@ void TestDiskChanges::theRealQuestionNamesTheFileAndEscapeCancels()
     QCOMPARE(buttons, (QStringList{"Cancel", "Write"}));
     QCOMPARE(defaultButton, QStringLiteral("Cancel"));
     QCOMPARE(readFile(path), withCost(fixture(), 0x0BAD));
+    real.prompts.askAboutChanges = [] {
+        return TForm1::ChangesAnswer::Discard;
+    };
+}
+
+void TestDiskChanges::theQuestionsShowAFileNameAsItReads()
+{
+    // A name with a right-to-left override would show reversed ("…gpj.wsa" as "…asw.jpg").
+    const QString evil = dir->filePath(QString::fromUtf8("evil\u202Egpj.wsa"));
+    writeFile(evil, fixture());
+    TForm1 real; // with the window's own message boxes
+    QVERIFY(real.loadFile(evil));
+    real.LabeledEdit1->setText("302");
+    overwrite(evil, withCost(fixture(), 0x0BAD));
+    QStringList questions;
+    const auto answer = [&](int key) {
+        QTimer::singleShot(0, [&questions, key] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            questions << box->text();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+    };
+    answer(Qt::Key_Escape);
+    QVERIFY(!real.writeFile());
+    answer(Qt::Key_Escape);
+    QCOMPARE(real.prompts.askAboutChanges(), TForm1::ChangesAnswer::Cancel); // as a close asks
+    QCOMPARE(questions,
+             QStringList({"\"evil\\u{202E}gpj.wsa\" has changed on disk since it was opened. "
+                          "Write over it?",
+                          "The unit has changes that are not written yet.\nWrite them to \""
+                              + dir->path() + "/evil\\u{202E}gpj.wsa\"?"}));
     real.prompts.askAboutChanges = [] {
         return TForm1::ChangesAnswer::Discard;
     };

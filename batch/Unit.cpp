@@ -1,5 +1,6 @@
 #include "batch/Unit.h"
 
+#include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 
@@ -13,6 +14,16 @@ Unit LoadUnit(const QString &path)
     Unit unit{path, ReadUnitFile(path), {}};
     unit.edited = unit.file.record;
     return unit;
+}
+
+bool Unit::changed() const
+{
+    if (edited == file.record)
+        return false;
+    const QList<UnitColumn> &columns = UnitColumns();
+    return std::any_of(columns.begin(), columns.end(), [this](const UnitColumn &column) {
+        return FieldChanged(column, file.record, edited);
+    });
 }
 
 const SameFiles::Place *SameFiles::earlier(const Unit &unit, int line)

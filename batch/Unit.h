@@ -18,7 +18,8 @@ struct Unit
     UnitFileContents file; // as read
     UnitRecordBytes edited{};
 
-    bool changed() const { return edited != file.record; }
+    // Whether a field holds another value than the file: a value typed back is no change.
+    bool changed() const;
 };
 
 // Loads one file; one that cannot be loaded throws a RecordError naming it.

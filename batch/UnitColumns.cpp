@@ -75,10 +75,7 @@ void storeListText(const UnitColumn &column, const QString &text, UnitRecordByte
 PrerequisiteMarks namedFlags(const QString &text)
 {
     PrerequisiteMarks marks{};
-    if (text.trimmed().isEmpty())
-        return marks;
-    for (const QString &part : text.split(QLatin1Char(';'))) {
-        const QString name = part.trimmed();
+    for (const QString &name : SplitPrerequisiteNames(text)) {
         const char *const *names = Prerequisites.names;
         const char *const *end = names + Prerequisites.count;
         const auto found
@@ -165,7 +162,7 @@ QString ExportText(const UnitColumn &column, const UnitRecordBytes &record)
     case ColumnKind::Movement:
         return entryText(*column.list, record, false);
     case ColumnKind::Prerequisites:
-        return PrerequisiteList(record).join(QLatin1Char(';'));
+        return JoinPrerequisiteNames(PrerequisiteList(record));
     case ColumnKind::Icon: {
         const std::uint16_t word = GetRecordWord(record, Field::IconCode.offset);
         if (word >= FirstIconCode && word <= LastIconCode)
@@ -316,4 +313,26 @@ Rebased(const UnitRecordBytes &edited, const UnitRecordBytes &was, const UnitRec
             StoreText(column, text, record); // what export writes, the field takes back
     }
     return record;
+}
+
+QString JoinPrerequisiteNames(const QStringList &names)
+{
+    return names.join(QLatin1Char(';'));
+}
+
+QStringList SplitPrerequisiteNames(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    QStringList names = text.split(QLatin1Char(';'));
+    for (QString &name : names)
+        name = name.trimmed();
+    return names;
+}
+
+bool FieldChanged(const UnitColumn &column,
+                  const UnitRecordBytes &before,
+                  const UnitRecordBytes &after)
+{
+    return ExportText(column, before) != ExportText(column, after);
 }

@@ -49,6 +49,17 @@ void ChangePrerequisites(const QString &names, bool add, UnitRecordBytes &record
 // The prerequisites the record holds, by name in flag order.
 QStringList PrerequisiteList(const UnitRecordBytes &record);
 
+// Prerequisite names as a cell holds them, ";" between names, and back: the one spelling of a
+// list of names that export writes, import and the table's check list read.
+QString JoinPrerequisiteNames(const QStringList &names);
+QStringList SplitPrerequisiteNames(const QString &text);
+
+// Whether a field holds another value in after than in before: the one test of a changed cell,
+// from which a unit's, a file's and a window's changes are counted.
+bool FieldChanged(const UnitColumn &column,
+                  const UnitRecordBytes &before,
+                  const UnitRecordBytes &after);
+
 // A run of the record's bytes: those of one field, or opaque bytes that no field shows. Byte 29
 // is both: its bits 0 to 2 hold prerequisites, its bits 3 to 7 no field.
 struct ByteRange

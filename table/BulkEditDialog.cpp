@@ -57,7 +57,7 @@ public:
         case 0:
             return rowName(cell.row);
         case 1:
-            return UnitColumns()[cell.column - 1].caption;
+            return UnitTableModel::fieldOf(cell.column).caption;
         case 2:
             return cell.before;
         case 3:
@@ -233,7 +233,7 @@ QString BulkEditDialog::stepText(FieldChange::How how,
     QStringList fields;
     QSet<int> rows;
     for (const UnitTableModel::Plan::Cell &cell : plan.cells) {
-        const QString &caption = UnitColumns()[cell.column - 1].caption;
+        const QString &caption = UnitTableModel::fieldOf(cell.column).caption;
         if (!fields.contains(caption))
             fields << caption;
         rows.insert(cell.row);

@@ -1,47 +1,36 @@
 #pragma once
 
-#include <QHash>
-#include <QPixmap>
+// What every cell editor of the table shares: it is named as its cell is for a screen reader,
+// stores its value through the model (which checks it by the field's rule), and gives it to every
+// selected cell on Ctrl+Return. One subclass a kind of editor: a number, a list, the
+// prerequisites, the icon.
+
 #include <QStyledItemDelegate>
 
-class UnitTableModel;
-
-// Edits a cell of the table in place with the field's rule. A number takes digits only; a text
-// its field would refuse turns the editor red with the refusal's sentence, as its tooltip and
-// for a screen reader, and Return then keeps the editor open. A list or the movement type drops
-// down its entries; the prerequisites are a check list of the 19 names; the icon takes a
-// picture's number. Ctrl+Return offers the editor's value to every selected cell.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    explicit CellDelegate(const UnitTableModel &model, QObject *parent = nullptr);
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent,
-                          const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
-    void updateEditorGeometry(QWidget *editor,
-                              const QStyleOptionViewItem &option,
-                              const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor,
                       QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+    // The editor's value as zarn-unit export writes it; empty when it has none to give (a grid
+    // closed without a pick).
+    virtual QString valueOf(QWidget *editor) const = 0;
+
 signals:
-    // Ctrl+Return in an editor: its value, as export writes it, for every selected cell.
+    // Ctrl+Return in an editor: its value for every selected cell.
     void valueForSelection(QWidget *editor, const QString &value);
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Names the editor as its cell is named ("Cost of trike.wsa").
+    static void nameAfterCell(QWidget *editor, const QModelIndex &index);
     bool eventFilter(QObject *object, QEvent *event) override;
-
-private:
-    const UnitTableModel &units;
-    mutable QHash<int, QPixmap> pictures; // loaded as cells first show them
 };
 
-// The red of a text its field refuses: the editor's own background, tinted, so that the text
-// stays readable.
-QColor RefusedBase(const QColor &base);
+// The cell in the table's own model, however the view sorts and filters it.
+QModelIndex UnitCell(const QModelIndex &index);

@@ -8,9 +8,13 @@
 #include "table/CellDelegate.h"
 #include "table/ColumnLayout.h"
 #include "table/FrozenTableView.h"
+#include "table/IconCellDelegate.h"
+#include "table/ListCellDelegate.h"
+#include "table/NumberCellDelegate.h"
+#include "table/PrerequisitesCellDelegate.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
-#include "ui/EditorDialogs.h"
+#include "widgets/Questions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,8 +65,7 @@ TableWindow::TableWindow(QWidget *parent)
 
     table->setObjectName(QStringLiteral("Units"));
     table->setAccessibleName(QStringLiteral("Units"));
-    delegate = new CellDelegate(*model, table);
-    table->setItemDelegate(delegate);
+    installCellDelegates();
     table->setModel(filter);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -115,13 +118,6 @@ TableWindow::TableWindow(QWidget *parent)
     };
 
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, &TableWindow::sortBy);
-    connect(delegate,
-            &CellDelegate::valueForSelection,
-            this,
-            [this](QWidget *editor, const QString &value) {
-                if (setSelected(value))
-                    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-            });
     connect(model, &QAbstractItemModel::dataChanged, this, [this] {
         writtenAt.clear();
         showStatus();
@@ -136,6 +132,46 @@ TableWindow::TableWindow(QWidget *parent)
     connect(&model->history(), &QUndoStack::indexChanged, this, &TableWindow::sayHistoryStep);
     showStatus();
     showReferenceStatus();
+}
+
+void TableWindow::installCellDelegates()
+{
+    // One editor a kind of cell; the file names take none.
+    auto *numbers = new NumberCellDelegate(*model, table);
+    auto *lists = new ListCellDelegate(table);
+    auto *prerequisites = new PrerequisitesCellDelegate(table);
+    auto *icons = new IconCellDelegate(table);
+    for (int column = UnitTableModel::FileColumn + 1; column < model->columnCount(); ++column) {
+        CellDelegate *delegate = nullptr;
+        switch (UnitTableModel::fieldOf(column).kind) {
+        case ColumnKind::Number:
+            delegate = numbers;
+            break;
+        case ColumnKind::List:
+        case ColumnKind::Movement:
+            delegate = lists;
+            break;
+        case ColumnKind::Prerequisites:
+            delegate = prerequisites;
+            break;
+        case ColumnKind::Icon:
+            delegate = icons;
+            break;
+        }
+        table->setItemDelegateForColumn(column, delegate);
+    }
+    for (CellDelegate *delegate : {static_cast<CellDelegate *>(numbers),
+                                   static_cast<CellDelegate *>(lists),
+                                   static_cast<CellDelegate *>(prerequisites),
+                                   static_cast<CellDelegate *>(icons)}) {
+        connect(delegate,
+                &CellDelegate::valueForSelection,
+                this,
+                [this, delegate](QWidget *editor, const QString &value) {
+                    if (setSelected(value))
+                        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                });
+    }
 }
 
 void TableWindow::createMenus()
@@ -394,6 +430,7 @@ bool TableWindow::write()
             prompts.showFailure(refusal);
             return false;
         }
+        QAbstractItemDelegate *delegate = table->itemDelegateForIndex(table->currentIndex());
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -651,10 +688,10 @@ void TableWindow::editSelected(bool adjust)
                                            "of one column, or of columns of one kind."));
         return;
     }
-    const UnitColumn &first = UnitColumns()[cells.first().column() - 1];
+    const UnitColumn &first = UnitTableModel::fieldOf(cells.first().column());
     bool oneColumn = true;
     for (const QModelIndex &cell : cells) {
-        const UnitColumn &column = UnitColumns()[cell.column() - 1];
+        const UnitColumn &column = UnitTableModel::fieldOf(cell.column());
         if (column.kind != first.kind) {
             prompts.showFailure(QStringLiteral("The selected cells are of more than one kind "
                                                "(\"%1\" and \"%2\"): select numbers alone, or "

@@ -7,14 +7,13 @@
 // game's as shipped, to compare with and reset to.
 
 #include "table/UnitTableModel.h"
-#include "ui/EditorPrompts.h"
+#include "widgets/Questions.h"
 
 #include <QMainWindow>
 #include <QSet>
 
 #include <functional>
 
-class CellDelegate;
 class QAction;
 class QDockWidget;
 class QFileSystemWatcher;
@@ -33,7 +32,7 @@ class TableWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    using ChangesAnswer = ::ChangesAnswer; // the editor's: Write, Discard or Cancel
+    using ChangesAnswer = ::ChangesAnswer; // Write, Discard or Cancel, as the editor asks
 
     // The dialogs, one value that tests replace.
     struct Prompts
@@ -102,6 +101,7 @@ protected:
 private:
     bool maybeWriteChanges();
     void showUnits(const QStringList &files, const QString &title, const QString &folder);
+    void installCellDelegates();
     void createMenus();
     void createFilterBar();
     void showStatus();
@@ -126,7 +126,6 @@ private:
     QLabel *referenceStatus = nullptr;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    CellDelegate *delegate = nullptr;
     QTableView *table = nullptr;
     QLabel *shownStatus = nullptr;
     QLabel *changeStatus = nullptr;

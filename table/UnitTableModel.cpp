@@ -50,12 +50,12 @@ QColor referenceTint()
     return QColor(255, 170, 0, 96);
 }
 
-const UnitColumn &fieldOf(int column)
+} // namespace
+
+const UnitColumn &UnitTableModel::fieldOf(int column)
 {
     return UnitColumns()[column - 1];
 }
-
-} // namespace
 
 UnitTableModel::UnitTableModel(QObject *parent)
     : QAbstractTableModel(parent)
@@ -229,8 +229,7 @@ bool UnitTableModel::changed(const Row &row, int column) const
         return false;
     if (column == FileColumn)
         return row.unit->changed();
-    const UnitColumn &field = fieldOf(column);
-    return ExportText(field, row.unit->edited) != ExportText(field, row.unit->file.record);
+    return FieldChanged(fieldOf(column), row.unit->file.record, row.unit->edited);
 }
 
 QVariant UnitTableModel::data(const QModelIndex &index, int role) const
@@ -268,6 +267,8 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
             return said;
         }
         return QStringLiteral("%1 of %2: %3").arg(caption, row.name, shown());
+    case CellNameRole:
+        return QStringLiteral("%1 of %2").arg(caption, row.name);
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {
         if (!row.unit)

@@ -7,6 +7,7 @@
 
 #include "batch/FieldChange.h"
 #include "batch/Unit.h"
+#include "batch/UnitColumns.h"
 #include "batch/WriteSession.h"
 
 #include <QAbstractTableModel>
@@ -32,6 +33,11 @@ public:
     // The role a sort compares: a number as a number, a list's value by its place in the list,
     // the icon by its code; nothing for an unreadable row.
     static constexpr int SortRole = Qt::UserRole + 2;
+    // The cell's name, as its editor is named for a screen reader: "Cost of trike.wsa".
+    static constexpr int CellNameRole = Qt::UserRole + 3;
+
+    // The field a column shows; every column but the file names'.
+    static const UnitColumn &fieldOf(int column);
 
     explicit UnitTableModel(QObject *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "record/QuotedText.h"
 #include "record/UnitFile.h"
 #include "ui/FieldFacts.h"
+#include "widgets/FieldMarks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -165,8 +166,7 @@ void ChangeTracker::checkBox(std::size_t box)
     // The box's own background, tinted red, so that the text stays readable.
     QPalette palette = edit->parentWidget()->palette();
     const QColor base = palette.color(QPalette::Base);
-    palette.setColor(QPalette::Base,
-                     QColor((base.red() + 255 * 2) / 3, base.green() * 2 / 3, base.blue() * 2 / 3));
+    palette.setColor(QPalette::Base, RefusedBase(base));
     edit->setPalette(palette);
     edit->setToolTip(problem);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "widgets/Questions.h"
+
 #include <QString>
 
 #include <functional>
-
-// The user's answer to the question about changes not yet written.
-enum class ChangesAnswer { Write, Discard, Cancel };
 
 // Everything the main window asks or tells the user through a dialog, as one value: the window
 // fills it with its own dialogs and message boxes, and a test puts its own in their place, so

@@ -4,14 +4,13 @@
 #include "record/StagedCopy.h"
 #include "record/UnitFile.h"
 #include "ui/ChangeTracker.h"
-#include "ui/ClickableImage.h"
 #include "ui/EditorDialogs.h"
-#include "ui/EditorError.h"
 #include "ui/FieldFacts.h"
 #include "ui/FileWatch.h"
-#include "ui/IconPictures.h"
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
+#include "widgets/ClickableImage.h"
+#include "widgets/IconPictures.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

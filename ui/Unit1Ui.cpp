@@ -2,11 +2,12 @@
 
 #include "record/PrerequisiteFlags.h"
 #include "record/UnitFields.h"
-#include "ui/ClickableImage.h"
 #include "ui/DesignFont.h"
 #include "ui/FieldFacts.h"
-#include "ui/IconPictures.h"
 #include "ui/RecordTransfer.h"
+#include "widgets/ClickableImage.h"
+#include "widgets/FieldMarks.h"
+#include "widgets/IconPictures.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,7 +20,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -178,15 +178,13 @@ void Ui_TForm1::createNumberBoxes(QWidget *client)
         &LabeledEdit11,
     };
     static_assert(std::size(members) == NumberBoxCount, "a member for every box");
-    // The boxes take digits only, typed or pasted; editing and clipboard keys work as usual.
-    auto *digitsOnly
-        = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), client);
     for (std::size_t i = 0; i < NumberBoxCount; ++i) {
         const NumberBox &field = NumberBoxes[i];
         auto *box = new QLineEdit(client);
         box->setObjectName(QLatin1String(field.name));
         box->setGeometry(QRect(NumberBoxPositions[i], NumberBoxSize));
-        box->setValidator(digitsOnly);
+        // Digits only, typed or pasted; editing and clipboard keys work as usual.
+        DigitsOnlyValidator(box);
         box->setToolTip(QStringLiteral("%1: a whole number from 0 to %2")
                             .arg(QLatin1String(field.caption))
                             .arg(field.maximum));

@@ -5,9 +5,10 @@
 #include <optional>
 
 class ClickableImage;
+class IconGrid;
 
-// The icon picker: all 48 icon pictures in one 8 x 6 grid. A click stores the picture's code in
-// the record, reports the pick and hides the picker.
+// The icon picker: the window of the 48 pictures' grid. A pick stores the picture's code in the
+// record, reports the pick and hides the picker; Escape hides it without one.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -15,7 +16,7 @@ class TForm2 : public QWidget
 public:
     explicit TForm2(QWidget *parent = nullptr);
 
-    // Draws pictures 1 to 48 into the grid, each at its cell; throws EditorError when one is
+    // Draws pictures 1 to 48 into the grid, each at its cell; throws PictureError when one is
     // missing, leaving the grid as it was.
     void fillGrid();
     // Shows the picker and brings it to the front, drawing the grid first if it is stale; the
@@ -42,15 +43,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Shows the grid with the current picture framed, the one under the pointer lit, and the
-    // keyboard cursor once a key has moved it.
-    void showMarks();
-    void moveCursor(int to);
-
+    IconGrid *grid;
     bool gridStale = true;
-    QImage grid;
-    int currentPicture = 0;
-    int hoverPicture = 0;
-    int cursorPicture = 1;
-    bool cursorShown = false;
 };

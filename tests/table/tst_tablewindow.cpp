@@ -409,25 +409,30 @@ void TestTableWindow::theIconCellShowsItsPictureAndPicksFromTheGrid()
             colours.insert(shown.pixel(x, y));
     QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
 
-    // The editor's grid, at picture 21; four keys to picture 43, which stores code 106.
+    // The grid the editor's picker shows too, at picture 21; four keys to picture 43, which
+    // stores code 106, in the table's unit and in no record of the editor's.
+    const QByteArray editorsRecord = distinctBytes(UnitRecordSize, 0x12);
+    setRecordBytes(editorsRecord);
     goTo(1, IconColumn);
     QTest::keyClick(window->view(), Qt::Key_F2);
     QWidget *grid = QApplication::focusWidget();
-    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "TForm2");
+    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "IconGrid");
+    QCOMPARE(grid->accessibleName(), QStringLiteral("Icon of trike.wsa"));
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down})
         QTest::keyClick(grid, key);
     QTest::keyClick(grid, Qt::Key_Return);
     QTRY_COMPARE(icon.data().toString(), QStringLiteral("picture 43 (code 106)"));
+    QCOMPARE(recordBytes(), editorsRecord);
 
     // Escape leaves the icon as it was.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window->view(), Qt::Key_F2);
     grid = QApplication::focusWidget();
-    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "TForm2");
+    QVERIFY(grid && QByteArray(grid->metaObject()->className()) == "IconGrid");
     QTest::keyClick(grid, Qt::Key_Right);
     QTest::keyClick(grid, Qt::Key_Escape);
-    QTRY_VERIFY(!window->view()->findChild<QWidget *>("Form2"));
+    QTRY_VERIFY(!window->view()->findChild<QWidget *>("IconGrid"));
     QCOMPARE(icon.data().toString(), QStringLiteral("picture 43 (code 106)"));
 }
 

@@ -5,9 +5,9 @@
 
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
-#include "ui/ClickableImage.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/ClickableImage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "ui/EditorError.h"
-#include "ui/IconPictures.h"
+#include "widgets/IconPictures.h"
+#include "widgets/PictureError.h"
 
 #include <QTest>
 
@@ -70,7 +70,7 @@ void TestIconPictures::missingPictureFails()
     try {
         LoadIconPicture(picture);
         QFAIL("loading should have failed");
-    } catch (const EditorError &error) {
+    } catch (const PictureError &error) {
         QCOMPARE(QString(error.what()),
                  QStringLiteral("There is no icon picture named \"BITMAP_%1\".").arg(picture));
     }

@@ -4,10 +4,10 @@
 #include "record/UnitFile.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
-#include "ui/ClickableImage.h"
 #include "ui/StartUp.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/ClickableImage.h"
 
 #include <QAccessible>
 #include <QApplication>

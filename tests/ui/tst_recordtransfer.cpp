@@ -1,6 +1,5 @@
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
-#include "ui/EditorError.h"
 #include "ui/RecordTransfer.h"
 
 #include <QRandomGenerator>

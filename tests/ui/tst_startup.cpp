@@ -3,8 +3,8 @@
 
 #include "record/UnitRecord.h"
 #include "support/TestFiles.h"
-#include "ui/ClickableImage.h"
 #include "ui/StartUp.h"
+#include "widgets/ClickableImage.h"
 
 #include <QApplication>
 #include <QLineEdit>

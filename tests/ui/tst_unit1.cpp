@@ -3,8 +3,8 @@
 #include "support/DesignOffsets.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
-#include "ui/ClickableImage.h"
 #include "ui/Unit1.h"
+#include "widgets/ClickableImage.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "support/DesignOffsets.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
-#include "ui/ClickableImage.h"
-#include "ui/IconPictures.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "widgets/ClickableImage.h"
+#include "widgets/IconPictures.h"
 
 #include <QAccessible>
 #include <QAction>

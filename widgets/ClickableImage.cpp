@@ -1,4 +1,4 @@
-#include "ui/ClickableImage.h"
+#include "widgets/ClickableImage.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

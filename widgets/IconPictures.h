@@ -22,5 +22,5 @@ QPoint IconGridPosition(int picture);
 // The picture whose grid cell holds a point of the 256 x 144 grid, if any.
 std::optional<int> PictureAtGridPoint(const QPoint &position);
 
-// The picture named "BITMAP_" + n; throws EditorError naming it when there is none.
+// The picture named "BITMAP_" + n; throws PictureError naming it when there is none.
 QImage LoadIconPicture(int picture);

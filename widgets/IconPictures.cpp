@@ -1,6 +1,6 @@
-#include "ui/IconPictures.h"
+#include "widgets/IconPictures.h"
 
-#include "ui/EditorError.h"
+#include "widgets/PictureError.h"
 
 #include <QRect>
 
@@ -27,6 +27,6 @@ QImage LoadIconPicture(int picture)
     if (picture >= 1 && picture <= IconPictureCount)
         image.load(QStringLiteral(":/icons/%1.bmp").arg(name), "BMP");
     if (image.isNull())
-        throw EditorError(QStringLiteral("There is no icon picture named \"%1\".").arg(name));
+        throw PictureError(QStringLiteral("There is no icon picture named \"%1\".").arg(name));
     return image;
 }

@@ -1,5 +1,6 @@
 #include "batch/FieldChange.h"
 #include "batch/Problems.h"
+#include "batch/ReferenceUnits.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "cli/CommandSupport.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 
@@ -154,9 +156,20 @@ void diffFolders(const QString &folder, const QString &reference, CommandResult 
         ours.insert(QFileInfo(path).fileName(), path);
     for (const QString &path : UnitFilesIn(reference))
         theirs.insert(QFileInfo(path).fileName(), path);
+    // Matched as the table matches a unit with its reference; a unit and its match are named
+    // by our name.
+    const NameMatch match(theirs.keys());
+    QMap<QString, QString> matched; // our name -> theirs
+    QSet<QString> theirsMatched;
+    for (const QString &name : ours.keys()) {
+        if (const QString other = match.find(name); !other.isEmpty()) {
+            matched.insert(name, other);
+            theirsMatched.insert(other);
+        }
+    }
     QStringList names = ours.keys();
     for (const QString &name : theirs.keys()) {
-        if (!ours.contains(name))
+        if (!theirsMatched.contains(name))
             names << name;
     }
     std::sort(names.begin(), names.end(), [](const QString &x, const QString &y) {
@@ -165,19 +178,20 @@ void diffFolders(const QString &folder, const QString &reference, CommandResult 
     Problems problems;
     QStringList lines;
     for (const QString &name : names) {
-        if (!theirs.contains(name) || !ours.contains(name)) {
+        if (!matched.contains(name)) {
             lines << QStringLiteral("%1: only in %2")
-                         .arg(name, QuotedPath(ours.contains(name) ? folder : reference));
+                         .arg(EscapedText(name),
+                              QuotedPath(ours.contains(name) ? folder : reference));
             continue;
         }
         try {
             const Unit unit = LoadUnit(ours[name]);
-            const Unit other = LoadUnit(theirs[name]);
+            const Unit other = LoadUnit(theirs[matched[name]]);
             QStringList unitLines = fieldDifferences(unit, other, true);
             if (const QString count = otherCountLine(unit, other); !count.isEmpty())
                 unitLines << count;
             for (const QString &line : unitLines)
-                lines << name + QStringLiteral(": ") + line;
+                lines << EscapedText(name) + QStringLiteral(": ") + line;
         } catch (const RecordError &failure) {
             problems.add(failure.message());
         }

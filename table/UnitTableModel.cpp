@@ -283,8 +283,8 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
                 said << QStringLiteral("Changed: %1 not written.")
                             .arg(Counted(cells, "cell", "cells"));
             }
-            if (!reference.folder.isEmpty() && !theirs) {
-                const QString problem = reference.problemOf.value(row.name.toCaseFolded());
+            if (!reference.folder().isEmpty() && !theirs) {
+                const QString problem = reference.problemFor(row.name);
                 said << (problem.isEmpty()
                              ? QStringLiteral("No reference: the reference folder has no %1.")
                                    .arg(QuotedPath(row.name))
@@ -532,22 +532,7 @@ UnitTableModel::tabText(const QList<int> &rowList, const QList<int> &columns, bo
 
 void UnitTableModel::compareWith(const QString &folder)
 {
-    RequireListableFolder(folder, QStringLiteral("compare with"));
-    Reference loadedReference{folder, {}, {}, {}, {}};
-    for (const QString &path : UnitFilesIn(folder)) {
-        try {
-            // Read once, as the bytes of its record alone: nothing here can write it.
-            const UnitRecordBytes record = LoadUnit(path).file.record;
-            const QString name = QFileInfo(path).fileName();
-            loadedReference.byName.insert(name, record);
-            loadedReference.byFoldedName.insert(name.toCaseFolded(), record);
-        } catch (const RecordError &error) {
-            loadedReference.problems << error.message();
-            loadedReference.problemOf.insert(QFileInfo(path).fileName().toCaseFolded(),
-                                             error.message());
-        }
-    }
-    reference = std::move(loadedReference);
+    reference = ReferenceUnits::load(folder);
     if (!rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit referenceChanged();
@@ -555,7 +540,7 @@ void UnitTableModel::compareWith(const QString &folder)
 
 void UnitTableModel::stopComparing()
 {
-    reference = Reference();
+    reference = ReferenceUnits();
     if (!rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit referenceChanged();
@@ -563,15 +548,7 @@ void UnitTableModel::stopComparing()
 
 const UnitRecordBytes *UnitTableModel::referenceOf(const Row &row) const
 {
-    if (reference.folder.isEmpty())
-        return nullptr;
-    auto found = reference.byName.constFind(row.name);
-    if (found == reference.byName.constEnd()) {
-        found = reference.byFoldedName.constFind(row.name.toCaseFolded());
-        if (found == reference.byFoldedName.constEnd())
-            return nullptr;
-    }
-    return &*found;
+    return reference.folder().isEmpty() ? nullptr : reference.recordFor(row.name);
 }
 
 bool UnitTableModel::differs(const Row &row, int column) const

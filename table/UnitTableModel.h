@@ -6,6 +6,7 @@
 // batch/UnitColumns; each unit is kept as its bytes and its cells are made when asked for.
 
 #include "batch/FieldChange.h"
+#include "batch/ReferenceUnits.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "batch/WriteSession.h"
@@ -115,14 +116,14 @@ public:
     QByteArray tabText(const QList<int> &rows, const QList<int> &columns, bool captions) const;
 
     // Loads a second folder as the reference the cells are compared with, matched by file name
-    // (the same name in another case where none is the same); it is read once and never
-    // written. Throws RecordError when the folder cannot be listed.
+    // as ReferenceUnits matches; it is read once and never written. Throws RecordError when the
+    // folder cannot be listed.
     void compareWith(const QString &folder);
     void stopComparing();
-    const QString &referenceFolder() const { return reference.folder; }
+    const QString &referenceFolder() const { return reference.folder(); }
     // Units with a reference, and reference files that could not be read.
     qsizetype unitsWithReference() const;
-    const QStringList &referenceProblems() const { return reference.problems; }
+    const QStringList &referenceProblems() const { return reference.problems(); }
     bool hasReference(int row) const;
     // Whether every field of the row is the same as in its reference; false without one.
     bool equalsReference(int row) const;
@@ -204,18 +205,9 @@ private:
     void putRecords(const std::vector<Step> &steps, bool forward);
     void reread(int row);
 
-    struct Reference
-    {
-        QString folder;
-        QHash<QString, UnitRecordBytes> byName;
-        QHash<QString, UnitRecordBytes> byFoldedName;
-        QStringList problems;
-        QHash<QString, QString> problemOf; // by folded file name
-    };
-
     std::vector<Row> rows;
     mutable QHash<QString, int> rowIndex; // by path; empty when it must be made again
-    Reference reference;
+    ReferenceUnits reference;
     QUndoStack undo;
     QString shownFolder;
     QStringList shownOnce;

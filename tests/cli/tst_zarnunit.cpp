@@ -879,6 +879,15 @@ void TestZarnUnit::diffComparesTwoFoldersUnitByUnit()
     QVERIFY2(result.err.contains("tank10.wsa"), qPrintable(result.err));
     QVERIFY2(result.err.endsWith("zarn-unit: 1 unit could not be compared.\n"),
              qPrintable(result.err));
+
+    // A unit named in another case in the game's folder is its reference, as in the table.
+    unit("mod/tank10.wsa");
+    QVERIFY(QFile::rename(dir->filePath("game/trike.wsa"), dir->filePath("game/TRIKE.WSA")));
+    unit("mod/trike.wsa", withWord(fixture(), 22, 300));
+    result = run({"diff", "mod", "game"});
+    QCOMPARE(result.out,
+             QStringLiteral("Left of each \"|\": \"mod\"; right: \"game\".\n"
+                            "trike.wsa: Cost: 300 | 250 (+50, +20 %)\n"));
 }
 
 QTEST_GUILESS_MAIN(TestZarnUnit)

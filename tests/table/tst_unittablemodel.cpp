@@ -54,6 +54,7 @@ private slots:
     void anUnreadableFileIsGreyedSaysWhyAndIsNeverWritten();
     void aWriteIsAllOrNothing();
     void changesOnDiskAreSeenAndEditsKept();
+    void aReferenceInAnotherCaseIsMatchedOnlyWhenItIsTheOne();
 
 private:
     QModelIndex cell(int row, int column) const { return model->index(row, column); }
@@ -362,6 +363,26 @@ void TestUnitTableModel::changesOnDiskAreSeenAndEditsKept()
     QVERIFY(!QFileInfo::exists(dir->filePath("c.wsa")));
     QCOMPARE(readFile(dir->filePath("b.wsa")).mid(Offset::Cost, 2), QByteArray("\x00\x16", 2));
     QCOMPARE(model->diskNote(2), QString());
+}
+
+void TestUnitTableModel::aReferenceInAnotherCaseIsMatchedOnlyWhenItIsTheOne()
+{
+    QVERIFY(QDir(dir->path()).mkpath("mod") && QDir(dir->path()).mkpath("game"));
+    for (const char *name : {"mod/quad.wsa",
+                             "mod/tank.wsa",
+                             "mod/trike.wsa",
+                             "game/Quad.wsa",
+                             "game/quad.WSA",
+                             "game/tank.wsa",
+                             "game/TRIKE.WSA"})
+        writeFile(dir->filePath(name), sample());
+    model->openFolder(dir->filePath("mod"));
+    model->compareWith(dir->filePath("game"));
+    // The same name; else the one name alike but for case; two such names match neither.
+    QCOMPARE(model->hasReference(0), false); // quad.wsa
+    QCOMPARE(model->hasReference(1), true);  // tank.wsa
+    QCOMPARE(model->hasReference(2), true);  // trike.wsa, TRIKE.WSA
+    QCOMPARE(model->unitsWithReference(), 2);
 }
 
 QTEST_MAIN(TestUnitTableModel)

@@ -64,7 +64,7 @@ UnitTableModel::UnitTableModel(QObject *parent)
 
 UnitTableModel::Row UnitTableModel::loaded(const QString &path)
 {
-    Row row{path, QFileInfo(path).fileName(), std::nullopt, QString(), QString(), false};
+    Row row{path, QFileInfo(path).fileName(), std::nullopt, QString(), DiskNote(), false};
     try {
         row.unit = LoadUnit(path);
     } catch (const RecordError &error) {
@@ -106,9 +106,9 @@ void UnitTableModel::openRows(const QStringList &files, const QString &folder)
     endResetModel();
 }
 
-const QString &UnitTableModel::diskNote(int row) const
+QString UnitTableModel::diskNote(int row) const
 {
-    return rows.at(std::size_t(row)).diskNote;
+    return rows.at(std::size_t(row)).diskNote.text();
 }
 
 void UnitTableModel::refreshRow(std::size_t at, const QString &now)
@@ -118,7 +118,7 @@ void UnitTableModel::refreshRow(std::size_t at, const QString &now)
     if (!QFileInfo::exists(row.path) && !QFileInfo(row.path).isSymLink()) {
         if (!row.removed) {
             row.removed = true;
-            row.diskNote = QStringLiteral("Removed on disk at ") + now;
+            row.diskNote = DiskNote{DiskNote::Kind::Removed, now, {}};
         }
         return;
     }
@@ -126,7 +126,7 @@ void UnitTableModel::refreshRow(std::size_t at, const QString &now)
         // Back, or readable now: read afresh, edits and all gone with the file.
         Row again = loaded(row.path);
         if (again.unit || again.problem != row.problem || row.removed) {
-            again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + now;
+            again.diskNote = DiskNote{DiskNote::Kind::Reloaded, now, {}};
             row = std::move(again);
         }
         return;
@@ -137,11 +137,11 @@ void UnitTableModel::refreshRow(std::size_t at, const QString &now)
         return;
     }
     if (edited) {
-        row.diskNote = QStringLiteral("Changed on disk");
+        row.diskNote = DiskNote{DiskNote::Kind::EditsKept, now, {}};
         return;
     }
     Row again = loaded(row.path);
-    again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + now;
+    again.diskNote = DiskNote{DiskNote::Kind::Reloaded, now, {}};
     row = std::move(again);
 }
 
@@ -165,7 +165,7 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
         if (found == rowOf.constEnd())
             continue;
         const std::size_t at = *found;
-        const QString before = rows[at].diskNote;
+        const DiskNote before = rows[at].diskNote;
         const bool wasRemoved = rows[at].removed;
         const std::optional<UnitRecordBytes> shown
             = rows[at].unit ? std::optional(rows[at].unit->edited) : std::nullopt;
@@ -207,7 +207,7 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
         beginInsertRows(QModelIndex(), at, at);
         rowIndex.clear();
         Row row = loaded(path);
-        row.diskNote = QStringLiteral("New on disk at ") + now;
+        row.diskNote = DiskNote{DiskNote::Kind::New, now, {}};
         rows.insert(rows.begin() + at, std::move(row));
         endInsertRows();
     }
@@ -243,7 +243,7 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         if (column == FileColumn)
             return row.diskNote.isEmpty()
                        ? row.name
-                       : row.name + QStringLiteral(" (") + row.diskNote + QLatin1Char(')');
+                       : row.name + QStringLiteral(" (") + row.diskNote.text() + QLatin1Char(')');
         if (!row.unit)
             return row.problem;
         return ShownText(fieldOf(column), row.unit->edited);
@@ -263,7 +263,7 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
             if (!row.unit)
                 said += QStringLiteral(": ") + row.problem;
             if (!row.diskNote.isEmpty())
-                said += QStringLiteral(": ") + row.diskNote;
+                said += QStringLiteral(": ") + row.diskNote.text();
             return said;
         }
         return QStringLiteral("%1 of %2: %3").arg(caption, row.name, shown());
@@ -590,7 +590,7 @@ void UnitTableModel::reread(int at)
     if (!again.unit)
         return; // unreadable now: the edits stay, and a write says why it cannot
     again.unit->edited = Rebased(row.unit->edited, row.unit->file.record, again.unit->file.record);
-    again.diskNote = QStringLiteral("Reloaded: changed on disk at ") + ClockTime();
+    again.diskNote = DiskNote::seen(DiskNote::Kind::Reloaded);
     row = std::move(again);
     emit dataChanged(index(at, 0), index(at, columnCount() - 1));
 }
@@ -714,9 +714,8 @@ bool UnitTableModel::write(const AskWriteOver &askWriteOver)
     // What was seen on disk is said no more of the files that now hold the table's bytes.
     const auto forgetNotes = [&] {
         for (Row &row : rows) {
-            if (row.unit && !row.unit->changed()
-                && row.diskNote == QLatin1String("Changed on disk"))
-                row.diskNote.clear();
+            if (row.unit && !row.unit->changed() && row.diskNote.kind == DiskNote::Kind::EditsKept)
+                row.diskNote = DiskNote();
         }
     };
     try {

@@ -10,6 +10,7 @@
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "batch/WriteSession.h"
+#include "record/DiskNote.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -60,7 +61,7 @@ public:
     // The same for these files alone and, with folderToo, the folder's new and removed files.
     void refresh(const QStringList &paths, bool folderToo);
     // What the row's file name says of the file on disk; empty when nothing.
-    const QString &diskNote(int row) const;
+    QString diskNote(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -176,7 +177,7 @@ private:
         QString name;             // the file's name, as the first column shows it
         std::optional<Unit> unit; // none: the file could not be read
         QString problem;          // why not
-        QString diskNote;         // what was seen on disk since it was read
+        DiskNote diskNote;        // what was seen on disk since it was read
         bool removed = false;     // the file is gone: the row is greyed and never written
     };
 

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "record/DiskNote.h"
 #include "record/QuotedText.h"
 #include "record/StagedCopy.h"
 #include "record/UnitFile.h"
@@ -207,19 +208,18 @@ void TForm1::diskChanged()
     if (!HasOpenUnitFile())
         return;
     watchOpenFile();
-    const QString now = ClockTime();
     switch (UnitFileDiskState()) {
     case DiskState::Unchanged: // this window's own write, or another file in the folder
         return;
     case DiskState::Gone:
-        changes->sayOnDisk(QStringLiteral("Removed on disk at ") + now);
+        changes->sayOnDisk(DiskNote::seen(DiskNote::Kind::Removed).text());
         return;
     case DiskState::Changed:
         break;
     }
     if (changes->hasUnsavedChanges()) {
         // Write asks before it writes over the change.
-        changes->sayOnDisk(QStringLiteral("Changed on disk"));
+        changes->sayOnDisk(DiskNote::seen(DiskNote::Kind::EditsKept).text());
         return;
     }
     reloadFromDisk();
@@ -227,19 +227,17 @@ void TForm1::diskChanged()
 
 void TForm1::reloadFromDisk()
 {
-    const QString now = ClockTime();
     try {
         LoadUnitFile(UnitFileName);
         showValues(ShowRecord());
     } catch (const RecordError &error) {
         // Another program may be half way through writing it; the next change tries again.
-        changes->sayOnDisk(
-            QStringLiteral("Changed on disk at %1, not reloaded: %2").arg(now, error.message()));
+        changes->sayOnDisk(DiskNote::seen(DiskNote::Kind::NotReloaded, error.message()).text());
         return;
     }
     const ControlValues shown = collectValues();
     changes->takeAsWritten(UnitRecord, shown);
-    changes->sayOnDisk(QStringLiteral("Reloaded: changed on disk at ") + now);
+    changes->sayOnDisk(DiskNote::seen(DiskNote::Kind::Reloaded).text());
     changes->show(shown);
 }
 

@@ -701,6 +701,16 @@ void TestTableWindow::theWatchedFolderReloadsAndKeepsEdits()
     QCOMPARE(window->units().path(2), dir->filePath("trike.wsa")); // tank.wsa took its place
     QCOMPARE(window->units().index(2, CostColumn).data().toString(), QStringLiteral("22"));
     QCOMPARE(status("ShownStatus")->text(), QStringLiteral("3 units shown"));
+    // Saved again by a rename over it, which ends the watch on the old file, then in place: the
+    // watch follows the name, and each change is seen.
+    putWord(theirs, Offset::Cost, 888);
+    writeFile(dir->filePath("other"), theirs);
+    QVERIFY(QFile::remove(dir->filePath("quad.wsa")));
+    QVERIFY(QFile::rename(dir->filePath("other"), dir->filePath("quad.wsa")));
+    QTRY_COMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("888"));
+    putWord(theirs, Offset::Cost, 777);
+    writeFile(dir->filePath("quad.wsa"), theirs);
+    QTRY_COMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("777"));
 }
 
 void TestTableWindow::theCellsAreWhatExportWrites()

@@ -29,6 +29,7 @@ QByteArray sample()
 enum Column {
     File = 0,
     Cost = 1,
+    Attack = 2,
     UpgradesNeeded = 9,
     PrerequisitesColumn = 15,
     Icon = 16,
@@ -55,6 +56,7 @@ private slots:
     void aWriteIsAllOrNothing();
     void changesOnDiskAreSeenAndEditsKept();
     void aReferenceInAnotherCaseIsMatchedOnlyWhenItIsTheOne();
+    void anUndoAfterAnotherProgramsChangeKeepsThatChange();
 
 private:
     QModelIndex cell(int row, int column) const { return model->index(row, column); }
@@ -383,6 +385,31 @@ void TestUnitTableModel::aReferenceInAnotherCaseIsMatchedOnlyWhenItIsTheOne()
     QCOMPARE(model->hasReference(1), true);  // tank.wsa
     QCOMPARE(model->hasReference(2), true);  // trike.wsa, TRIKE.WSA
     QCOMPARE(model->unitsWithReference(), 2);
+}
+
+void TestUnitTableModel::anUndoAfterAnotherProgramsChangeKeepsThatChange()
+{
+    const QString trike = dir->filePath("trike.wsa");
+    writeFile(trike, sample());
+    model->openFolder(dir->path());
+    QVERIFY(model->setData(cell(0, Cost), "500"));
+    model->write();
+    // Another program changes the Attack of the written file; the unit, unedited, is read again.
+    QByteArray theirs = readFile(trike);
+    putWord(theirs, Offset::Attack, 77);
+    writeFile(trike, theirs);
+    model->refresh();
+    QCOMPARE(cell(0, Column::Attack).data().toString(), QStringLiteral("77"));
+
+    // The undo puts back the field its step changed, and nothing else.
+    model->history().undo();
+    QCOMPARE(cell(0, Cost).data().toString(), QStringLiteral("300"));
+    QCOMPARE(cell(0, Column::Attack).data().toString(), QStringLiteral("77"));
+    QCOMPARE(model->changedCells(), 1);
+    model->write();
+    QByteArray expected = theirs;
+    putWord(expected, Offset::Cost, 300);
+    QCOMPARE(readFile(trike), expected);
 }
 
 QTEST_MAIN(TestUnitTableModel)

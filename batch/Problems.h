@@ -12,6 +12,9 @@ public:
 
     void add(const QString &message);
     qsizetype count() const { return total; }
+    // The problems kept, then "...and N more." for the rest: the one cap of every list of
+    // mistakes a command or a window says.
+    QStringList lines() const;
     // Throws CollectedErrors with the problems, "...and N more." past the first MostShown, and then
     // outcome; does nothing when there are none.
     void throwIfAny(const QString &outcome) const;

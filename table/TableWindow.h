@@ -4,22 +4,23 @@
 // a menu to open a folder and to write every change, and a status bar that counts them. A
 // balance pass works here: undo and redo of every change, one value or one operation for many
 // cells, copy and paste with spreadsheets, sorting and filtering, and a second folder, the
-// game's as shipped, to compare with and reset to.
+// game's as shipped, to compare with and reset to. The window routes each command through one
+// failure boundary; the commands themselves live beside it.
 
-#include "table/UnitTableModel.h"
+#include "table/BulkCommands.h"
+#include "table/TableActions.h"
+#include "table/TableClipboard.h"
 #include "widgets/Questions.h"
 
 #include <QMainWindow>
-#include <QSet>
 
 #include <functional>
+#include <memory>
 
-class QAction;
-class QDockWidget;
-class QFileSystemWatcher;
-class QLabel;
-class QLineEdit;
+class FilterBar;
+class FolderWatch;
 class QTableView;
+class StatusLine;
 class UnitFilterModel;
 class UnitTableModel;
 
@@ -27,7 +28,7 @@ class UnitTableModel;
 // 2 files have changed on disk since they were read: "a.wsa", "b.wsa". Write over them?
 QString DiskChangeQuestion(const QStringList &quotedNames);
 
-class TableWindow : public QMainWindow
+class TableWindow : public QMainWindow, public TableActions
 {
     Q_OBJECT
 
@@ -58,80 +59,47 @@ public:
     // said, when it cannot be read.
     bool compareWith(const QString &folder);
 
-    // The selected cells, as the table's model has them, in the order the view shows them.
-    QList<QModelIndex> selectedCells() const;
-    // The selected cells as tab-separated text, on the clipboard.
-    void copy();
-    // Tab-separated text from the clipboard: one value into every selected cell, or a block at
-    // the current cell; all or nothing, each refused cell named.
-    void paste();
+    // Tab-separated text: one value into every selected cell, or a block at the current cell;
+    // all or nothing, each refused cell named.
     bool pasteText(const QString &text);
     // One value, as export writes it, into every selected cell; false, with each refusal said,
     // when any cell refuses it.
     bool setSelected(const QString &value);
-    // Set… and Adjust…: the dialog for the selected cells.
-    void editSelected(bool adjust);
-    void sayHistoryStep(int index);
-    void resetSelected(bool toReference);
 
     UnitTableModel &units() const { return *model; }
     UnitFilterModel &rows() const { return *filter; }
     QTableView *view() const { return table; }
 
     Prompts prompts;
-    QAction *openFolderAction = nullptr;
-    QAction *compareAction = nullptr;
-    QAction *writeAction = nullptr;
-    QAction *undoAction = nullptr;
-    QAction *redoAction = nullptr;
-    QAction *copyAction = nullptr;
-    QAction *pasteAction = nullptr;
-    QAction *setAction = nullptr;
-    QAction *adjustAction = nullptr;
-    QAction *resetToReferenceAction = nullptr;
-    QAction *resetToFileAction = nullptr;
-    QAction *changedOnlyAction = nullptr;
-    QAction *differencesOnlyAction = nullptr;
-    QAction *sortAction = nullptr;
-    QAction *historyAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Prompts ownDialogs();
+    void installCellDelegates();
+    void connectActions();
+    // Runs one command; a failure it throws is shown, and false returned. Exceptions must not
+    // cross Qt's event loop: every command of the window ends here.
+    bool runCommand(const std::function<void()> &command);
     bool maybeWriteChanges();
     void showUnits(const QStringList &files, const QString &title, const QString &folder);
-    void installCellDelegates();
-    void createMenus();
-    void createFilterBar();
-    void showStatus();
-    void showReferenceStatus();
+    void showReferenceState();
+    // Takes the cell being edited first, as Return would take it; false when it refuses.
+    bool takeCellBeingEdited();
     // Watches the shown folder and files from now on.
     void watchShown();
     // Sorts by the column: ascending, then descending, then the folder's order again.
     void sortBy(int column);
-    // The refusals of a plan as lines: "Row 3, trike.wsa, Cost: sentence".
-    QStringList refusalLines(const UnitTableModel::Plan &plan) const;
-    int viewRowOf(int modelRow) const;
 
     UnitTableModel *model = nullptr;
     UnitFilterModel *filter = nullptr;
-    QLineEdit *nameFilter = nullptr;
-    QDockWidget *historyDock = nullptr;
-    QLabel *lastAction = nullptr;
-    FieldChange::How lastAdjustment = FieldChange::Multiply; // what Adjust… offers first
-    // Where the history stood, to tell an undo or a redo from a new step.
-    int historyIndex = 0, historyCount = 0;
-    const QUndoCommand *nextRedo = nullptr;
-    QLabel *referenceStatus = nullptr;
+    QTableView *table = nullptr;
+    FilterBar *filterBar = nullptr;
+    StatusLine *status = nullptr;
+    FolderWatch *watcher = nullptr;
+    std::unique_ptr<TableClipboard> clipboard;
+    std::unique_ptr<BulkCommands> bulk;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    QTableView *table = nullptr;
-    QLabel *shownStatus = nullptr;
-    QLabel *changeStatus = nullptr;
-    QFileSystemWatcher *watcher = nullptr;
-    QSet<QString> pendingFiles; // reported changed since the last look
-    bool pendingFolder = false;
-    bool lookPending = false;
-    QString writtenAt;
 };

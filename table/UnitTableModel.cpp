@@ -506,30 +506,6 @@ bool UnitTableModel::apply(const Plan &plan, const QString &text)
     return true;
 }
 
-QByteArray
-UnitTableModel::tabText(const QList<int> &rowList, const QList<int> &columns, bool captions) const
-{
-    QByteArray text;
-    if (captions) {
-        QStringList names;
-        for (const int column : columns)
-            names << (column == FileColumn ? QStringLiteral("file") : fieldOf(column).caption);
-        text += CsvLine(names, '\t');
-    }
-    for (const int r : rowList) {
-        const Row &row = rows[std::size_t(r)];
-        QStringList cells;
-        for (const int column : columns) {
-            if (column == FileColumn)
-                cells << row.path;
-            else
-                cells << (row.unit ? ExportText(fieldOf(column), row.unit->edited) : QString());
-        }
-        text += CsvLine(cells, '\t');
-    }
-    return text;
-}
-
 void UnitTableModel::compareWith(const QString &folder)
 {
     reference = ReferenceUnits::load(folder);

@@ -111,11 +111,6 @@ public:
     // the plan has a refusal.
     bool apply(const Plan &plan, const QString &text);
 
-    // The cells as zarn-unit export --separator tab writes them, the rows and columns in the
-    // order given: the file's path in the file column, each field as export writes it, and, with
-    // captions, the columns' names as the first line. An unreadable row's cells are empty.
-    QByteArray tabText(const QList<int> &rows, const QList<int> &columns, bool captions) const;
-
     // Loads a second folder as the reference the cells are compared with, matched by file name
     // as ReferenceUnits matches; it is read once and never written. Throws RecordError when the
     // folder cannot be listed.

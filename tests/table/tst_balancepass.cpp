@@ -7,6 +7,7 @@
 #include "support/ChildProcess.h"
 #include "support/DesignOffsets.h"
 #include "support/TestFiles.h"
+#include "table/CellText.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
 
@@ -318,11 +319,11 @@ void TestBalancePass::resetToFileReadsAChangedFileAgainAndKeepsTheOtherEdits()
 void TestBalancePass::aCopyIsWhatExportWrites()
 {
     QVERIFY(model->setData(cell(0, 15), "Windtrap;Palace"));
-    QCOMPARE(model->tabText({2, 0}, {File, CostColumn, MovementColumn, 15}, true),
+    QCOMPARE(TabText(*model, {2, 0}, {File, CostColumn, MovementColumn, 15}, true),
              QByteArray("file\tCost\tMovement Type\tPrerequisites\r\n") + QFile::encodeName(mod)
                  + "/c.wsa\t1200\tTracked\tLight Factory;Windtrap\r\n" + QFile::encodeName(mod)
                  + "/a.wsa\t95\tFoot\tPalace;Windtrap\r\n");
-    QCOMPARE(model->tabText({1}, {CostColumn}, false), QByteArray("300\r\n"));
+    QCOMPARE(TabText(*model, {1}, {CostColumn}, false), QByteArray("300\r\n"));
 }
 
 void TestBalancePass::sortingComparesNumbersAsNumbersAndEntriesInListOrder()

@@ -1,0 +1,26 @@
+#pragma once
+
+// The commands that change many cells at once, each one step of the history: one value for
+// every selected cell (Set…, Ctrl+Return), one operation for them (Adjust…), and a reset to
+// the reference or to the file. A change any cell refuses changes none, each refusal said.
+
+#include "batch/FieldChange.h"
+#include "table/TableSelection.h"
+
+class QWidget;
+
+class BulkCommands
+{
+public:
+    explicit BulkCommands(TableSelection selection);
+
+    // One value, as export writes it, into every selected cell; false when any cell refuses.
+    bool setSelected(const QString &value);
+    // Set… and Adjust…: the dialog for the selected cells, on parent.
+    void editSelected(QWidget *parent, bool adjust);
+    void resetSelected(bool toReference);
+
+private:
+    TableSelection selection;
+    FieldChange::How lastAdjustment = FieldChange::Multiply; // what Adjust… offers first
+};

@@ -1,0 +1,84 @@
+#include "table/TableActions.h"
+
+#include "table/ColumnLayout.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTableView>
+#include <QUndoStack>
+#include <QUndoView>
+
+namespace {
+
+QAction *addAction(QMenu *menu, const char *text, const char *name)
+{
+    QAction *action = menu->addAction(QString::fromUtf8(text));
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+} // namespace
+
+void TableActions::createActions(QMainWindow &window, QUndoStack &history, QTableView &table)
+{
+    QMenu *fileMenu = window.menuBar()->addMenu(QStringLiteral("&File"));
+    openFolderAction = addAction(fileMenu, "&Open Folder…", "OpenFolder");
+    openFolderAction->setShortcut(QKeySequence::Open);
+    compareAction = addAction(fileMenu, "&Compare With Folder…", "CompareWithFolder");
+    writeAction = addAction(fileMenu, "&Write", "Write");
+    writeAction->setShortcut(QKeySequence::Save);
+    fileMenu->addSeparator();
+    quitAction = addAction(fileMenu, "&Quit", "Quit");
+    quitAction->setShortcut(QKeySequence::Quit);
+
+    QMenu *editMenu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
+    undoAction = history.createUndoAction(&window, QStringLiteral("&Undo"));
+    undoAction->setObjectName(QStringLiteral("Undo"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    redoAction = history.createRedoAction(&window, QStringLiteral("&Redo"));
+    redoAction->setObjectName(QStringLiteral("Redo"));
+    redoAction->setShortcut(QKeySequence::Redo);
+    editMenu->addAction(undoAction);
+    editMenu->addAction(redoAction);
+    editMenu->addSeparator();
+    copyAction = addAction(editMenu, "&Copy", "Copy");
+    copyAction->setShortcut(QKeySequence::Copy);
+    pasteAction = addAction(editMenu, "&Paste", "Paste");
+    pasteAction->setShortcut(QKeySequence::Paste);
+    editMenu->addSeparator();
+    setAction = addAction(editMenu, "&Set…", "Set");
+    adjustAction = addAction(editMenu, "&Adjust…", "Adjust");
+    editMenu->addSeparator();
+    resetToReferenceAction = addAction(editMenu, "Reset to &Reference", "ResetToReference");
+    resetToFileAction = addAction(editMenu, "Reset to &File", "ResetToFile");
+
+    QMenu *viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
+    findAction = addAction(viewMenu, "&Filter by File Name", "FindFile");
+    findAction->setShortcut(QKeySequence::Find);
+    changedOnlyAction = addAction(viewMenu, "C&hanged only", "ChangedOnly");
+    changedOnlyAction->setCheckable(true);
+    differencesOnlyAction = addAction(viewMenu, "&Differences only", "DifferencesOnly");
+    differencesOnlyAction->setCheckable(true);
+    differencesOnlyAction->setEnabled(false);
+    sortAction = addAction(viewMenu, "&Sort by This Column", "SortByColumn");
+    viewMenu->addMenu((new ColumnLayout(table, &window))->menu());
+    viewMenu->addSeparator();
+
+    historyDock = new QDockWidget(QStringLiteral("History"), &window);
+    historyDock->setObjectName(QStringLiteral("HistoryDock"));
+    auto *historyView = new QUndoView(&history, historyDock);
+    historyView->setObjectName(QStringLiteral("History"));
+    historyView->setAccessibleName(QStringLiteral("History"));
+    historyView->setEmptyLabel(QStringLiteral("As read"));
+    historyView->setCleanIcon(window.style()->standardIcon(QStyle::SP_DialogSaveButton));
+    historyDock->setWidget(historyView);
+    window.addDockWidget(Qt::RightDockWidgetArea, historyDock);
+    historyDock->hide();
+    historyAction = historyDock->toggleViewAction();
+    historyAction->setText(QStringLiteral("His&tory"));
+    historyAction->setObjectName(QStringLiteral("ShowHistory"));
+    viewMenu->addAction(historyAction);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The table's commands as actions, in its menus (File, Edit, View) with their standard keys, and
+// the history beside the table. Only made and placed here; the window wires each to its command.
+
+class ColumnLayout;
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QTableView;
+class QUndoStack;
+
+struct TableActions
+{
+    // Makes the actions, the menus and the history dock on the window.
+    void createActions(QMainWindow &window, QUndoStack &history, QTableView &table);
+
+    QAction *openFolderAction = nullptr;
+    QAction *compareAction = nullptr;
+    QAction *writeAction = nullptr;
+    QAction *quitAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *pasteAction = nullptr;
+    QAction *setAction = nullptr;
+    QAction *adjustAction = nullptr;
+    QAction *resetToReferenceAction = nullptr;
+    QAction *resetToFileAction = nullptr;
+    QAction *findAction = nullptr;
+    QAction *changedOnlyAction = nullptr;
+    QAction *differencesOnlyAction = nullptr;
+    QAction *sortAction = nullptr;
+    QAction *historyAction = nullptr;
+    QDockWidget *historyDock = nullptr;
+};

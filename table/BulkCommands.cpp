@@ -95,6 +95,8 @@ void BulkCommands::editSelected(QWidget *parent, bool adjust)
 void BulkCommands::resetSelected(bool toReference)
 {
     qsizetype unmatched = 0;
+    if (!toReference) // back to what the file holds now, another program's change and all
+        selection.model.rereadChangedOnDisk(selection.cells());
     const UnitTableModel::Plan plan = selection.model.planReset(
         selection.cells(),
         toReference ? UnitTableModel::ResetTo::Reference : UnitTableModel::ResetTo::File,

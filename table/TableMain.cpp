@@ -1,6 +1,6 @@
 #include "table/TableMain.h"
 
-#include "shell/EditorArguments.h"
+#include "shell/ProgramArguments.h"
 #include "table/TableWindow.h"
 
 #include <QApplication>

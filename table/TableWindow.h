@@ -67,7 +67,8 @@ public:
     bool setSelected(const QString &value);
 
     UnitTableModel &units() const { return *model; }
-    UnitFilterModel &rows() const { return *filter; }
+    // The rows as the view shows them, sorted and filtered.
+    UnitFilterModel &shownRows() const { return *filter; }
     QTableView *view() const { return table; }
 
     Prompts prompts;

@@ -126,9 +126,12 @@ public:
 
     enum class ResetTo { Reference, File };
     // Puts the cells back to the reference's values, or to what the file on disk holds,
-    // leaving rows without a reference alone and counting them in *unmatched. A unit whose file
-    // another program changed is read again first, its other edits kept.
-    Plan planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype *unmatched = nullptr);
+    // leaving rows without a reference alone and counting them in *unmatched.
+    Plan
+    planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype *unmatched = nullptr) const;
+    // Reads again the edited units of these cells whose files another program changed, their
+    // edits kept: a reset to the file then puts back what the file holds now.
+    void rereadChangedOnDisk(const QList<QModelIndex> &cells);
 
     // Why the last text was refused, as one sentence.
     const QString &lastRefusal() const { return refusal; }
@@ -185,7 +188,20 @@ private:
     void openRows(const QStringList &files, const QString &folder);
     void refreshRow(std::size_t at, const QString &now);
 
+    // The one test of a change, a field's value against the file's, and what comes of it.
     bool changed(const Row &row, int column) const;
+    qsizetype changedCellsOf(const Row &row) const;
+
+    // The roles, one function each.
+    static QString captionOf(int column);
+    QString shownText(const Row &row, int column) const;
+    QString spokenText(const Row &row, int column) const;
+    QString fileNote(const Row &row) const;
+    QString cellNote(const Row &row, int column, int role) const;
+    QVariant sortValue(const Row &row, int column) const;
+    static QVariant boldFont();
+    QVariant tint(const Row &row, int column) const;
+    QVariant picture(const Row &row, int column) const;
     const UnitRecordBytes *referenceOf(const Row &row) const;
     bool differs(const Row &row, int column) const;
     int rowOf(const QString &path) const;

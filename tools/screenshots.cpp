@@ -78,10 +78,10 @@ bool compareShot(TableWindow &table, const QString &folder, const QString &path,
     const UnitTableModel::Plan plan = units.plan(changes);
     units.apply(plan,
                 BulkEditDialog::stepText(FieldChange::Multiply, QStringLiteral("110%"), plan));
-    table.view()->setCurrentIndex(table.rows().mapFromSource(units.index(trike, 1)));
+    table.view()->setCurrentIndex(table.shownRows().mapFromSource(units.index(trike, 1)));
     table.resetToReferenceAction->trigger();
     table.historyAction->trigger();
-    table.view()->setCurrentIndex(table.rows().index(0, 0));
+    table.view()->setCurrentIndex(table.shownRows().index(0, 0));
     table.resize(1180, 360);
     table.show();
     QTimer::singleShot(1000, &app, [&table, path] {

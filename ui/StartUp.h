@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/EditorArguments.h"
+#include "shell/ProgramArguments.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 

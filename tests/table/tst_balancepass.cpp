@@ -297,6 +297,7 @@ void TestBalancePass::resetToFileReadsAChangedFileAgainAndKeepsTheOtherEdits()
     putWord(changed, Offset::Speed, 77);
     writeFile(mod + "/b.wsa", changed);
 
+    model->rereadChangedOnDisk({cell(1, CostColumn)});
     QVERIFY(model->apply(model->planReset({cell(1, CostColumn)}, UnitTableModel::ResetTo::File),
                          "reset"));
     QCOMPARE(cell(1, CostColumn).data().toString(), QStringLiteral("300"));

@@ -122,14 +122,14 @@ private:
     void selectColumn(int column) const
     {
         window->view()->selectionModel()->select(
-            QItemSelection(window->rows().index(0, column),
-                           window->rows().index(window->rows().rowCount() - 1, column)),
+            QItemSelection(window->shownRows().index(0, column),
+                           window->shownRows().index(window->shownRows().rowCount() - 1, column)),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Columns);
     }
     // The cell current and alone selected, whatever modifier keys an earlier test left held.
     void goTo(int row, int column) const
     {
-        window->view()->selectionModel()->setCurrentIndex(window->rows().index(row, column),
+        window->view()->selectionModel()->setCurrentIndex(window->shownRows().index(row, column),
                                                           QItemSelectionModel::ClearAndSelect);
     }
 
@@ -251,7 +251,7 @@ void TestTableWindow::typingOnACellReplacesItsValueAndMarksIt()
     QCOMPARE(window->units().path(0), dir->filePath("quad.wsa"));
     // The cell's own colours, with the selection elsewhere.
     goTo(0, 0);
-    const QRect cell = window->view()->visualRect(window->rows().index(1, CostColumn));
+    const QRect cell = window->view()->visualRect(window->shownRows().index(1, CostColumn));
     const QColor before
         = window->view()->viewport()->grab(cell).toImage().pixelColor(cell.width() - 3, 3);
 
@@ -399,7 +399,7 @@ void TestTableWindow::theIconCellShowsItsPictureAndPicksFromTheGrid()
 {
     // The picture shows in the cell: more than two colours where the text would be plain.
     goTo(0, 0);
-    const QModelIndex icon = window->rows().index(1, IconColumn);
+    const QModelIndex icon = window->shownRows().index(1, IconColumn);
     window->view()->scrollTo(icon);
     const QRect cell = window->view()->visualRect(icon);
     const QImage shown = window->view()->viewport()->grab(cell).toImage();
@@ -445,7 +445,7 @@ void TestTableWindow::theFileNamesStayInViewScrollingSideways()
     QTableView *names = view->frozenColumn();
     QVERIFY(names->isVisible());
     QCOMPARE(names->x(), view->verticalHeader()->width() + view->frameWidth());
-    QVERIFY(names->viewport()->rect().contains(names->visualRect(window->rows().index(1, 0))));
+    QVERIFY(names->viewport()->rect().contains(names->visualRect(window->shownRows().index(1, 0))));
     QCOMPARE(names->model()->index(1, 0).data().toString(), QStringLiteral("trike.wsa"));
     QVERIFY(names->isColumnHidden(1));
     // The cell the keyboard is on is not under the names.
@@ -483,7 +483,7 @@ void TestTableWindow::numbersStandRightAndCaptionsWrap()
     // Where the dark pixels of a cell's text are: a number's stand nearer its right edge.
     goTo(0, 0);
     const auto gaps = [this](int column) {
-        const QRect cell = window->view()->visualRect(window->rows().index(1, column));
+        const QRect cell = window->view()->visualRect(window->shownRows().index(1, column));
         const QImage picture = window->view()->viewport()->grab(cell).toImage();
         int left = picture.width(), right = -1;
         for (int y = 0; y < picture.height(); ++y) {
@@ -502,15 +502,15 @@ void TestTableWindow::numbersStandRightAndCaptionsWrap()
                             .arg(cost.first)
                             .arg(cost.second)));
     const int movement = 14;
-    window->view()->scrollTo(window->rows().index(1, movement));
+    window->view()->scrollTo(window->shownRows().index(1, movement));
     const auto wheels = gaps(movement); // an entry's name stands left
     QVERIFY2(wheels.first < wheels.second, "Movement Type's entry is not at the left");
 
     // A long caption on two lines, whole in its tooltip and to a screen reader.
     const int health = 3;
-    QCOMPARE(window->rows().headerData(health, Qt::Horizontal).toString(),
+    QCOMPARE(window->shownRows().headerData(health, Qt::Horizontal).toString(),
              QStringLiteral("Health\npoints"));
-    QCOMPARE(window->rows().headerData(health, Qt::Horizontal, Qt::ToolTipRole).toString(),
+    QCOMPARE(window->shownRows().headerData(health, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("Health points"));
     // The captions a screen reader reads, from the table's own header cells (asked of the table,
     // which keeps them; a cell's columnHeaderCells() makes ones that nobody frees).
@@ -525,7 +525,7 @@ void TestTableWindow::numbersStandRightAndCaptionsWrap()
     QVERIFY2(!heard.join('|').contains('\n'), qPrintable(heard.join('|')));
 
     // The prerequisites whole in the tooltip, a name a line.
-    QCOMPARE(window->rows().index(0, PrerequisitesColumn).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(window->shownRows().index(0, PrerequisitesColumn).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Light Factory\nWindtrap"));
 }
 
@@ -753,9 +753,9 @@ void TestTableWindow::ctrlReturnSetsEverySelectedCellAndCtrlZUndoesIt()
 {
     QTableView *view = window->view();
     goTo(0, CostColumn);
-    view->selectionModel()->select(
-        QItemSelection(window->rows().index(0, CostColumn), window->rows().index(1, CostColumn)),
-        QItemSelectionModel::Select);
+    view->selectionModel()->select(QItemSelection(window->shownRows().index(0, CostColumn),
+                                                  window->shownRows().index(1, CostColumn)),
+                                   QItemSelectionModel::Select);
     type("70000");
     QVERIFY(openEditor());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
@@ -969,7 +969,7 @@ void TestTableWindow::aFilterHidesRowsAndWriteStillWritesThem()
     QTest::keySequence(window.get(), QKeySequence::Find);
     QCOMPARE(QApplication::focusWidget(), filterBox);
     type("QUAD");
-    QCOMPARE(window->rows().rowCount(), 1);
+    QCOMPARE(window->shownRows().rowCount(), 1);
     QCOMPARE(status("ShownStatus")->text(),
              QStringLiteral("1 of 2 units shown; 1 hidden by the filter"));
     // Edits reach the shown cells alone.
@@ -986,8 +986,8 @@ void TestTableWindow::aFilterHidesRowsAndWriteStillWritesThem()
     filterBox->clear();
     QVERIFY(window->units().setData(window->units().index(1, CostColumn), "1"));
     window->changedOnlyAction->trigger();
-    QCOMPARE(window->rows().rowCount(), 1);
-    QCOMPARE(window->rows().index(0, 0).data().toString(), QStringLiteral("trike.wsa"));
+    QCOMPARE(window->shownRows().rowCount(), 1);
+    QCOMPARE(window->shownRows().index(0, 0).data().toString(), QStringLiteral("trike.wsa"));
 }
 
 void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
@@ -1001,8 +1001,8 @@ void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
     QVERIFY(window->units().setData(window->units().index(3, CostColumn), "200")); // trike
     const auto order = [&] {
         QStringList names;
-        for (int row = 0; row < window->rows().rowCount(); ++row)
-            names << window->rows().index(row, 0).data().toString();
+        for (int row = 0; row < window->shownRows().rowCount(); ++row)
+            names << window->shownRows().index(row, 0).data().toString();
         return names;
     };
     QHeaderView *header = window->view()->horizontalHeader();
@@ -1018,8 +1018,8 @@ void TestTableWindow::headerClicksSortAndTheThirdReturnsToTheFolderOrder()
     click();
     QCOMPARE(order(), QStringList({"quad.wsa", "trike.wsa", "tank.wsa", "broken.wsa"}));
     // The rows are numbered as shown, and a message's row is the row so numbered.
-    QCOMPARE(window->rows().headerData(0, Qt::Vertical).toInt(), 1);
-    QCOMPARE(window->rows().headerData(1, Qt::Vertical).toInt(), 2); // trike.wsa
+    QCOMPARE(window->shownRows().headerData(0, Qt::Vertical).toInt(), 1);
+    QCOMPARE(window->shownRows().headerData(1, Qt::Vertical).toInt(), 2); // trike.wsa
     goTo(0, CostColumn);
     QGuiApplication::clipboard()->setText("1\n$12C\n");
     QTest::keySequence(window->view(), QKeySequence::Paste);
@@ -1053,7 +1053,7 @@ void TestTableWindow::theComparisonIsSeenHeardAndReset()
     // To the eye: the amber of a difference, on quad's Cost alone.
     goTo(1, 0);
     const auto pixel = [&](int row) {
-        const QRect cell = window->view()->visualRect(window->rows().index(row, CostColumn));
+        const QRect cell = window->view()->visualRect(window->shownRows().index(row, CostColumn));
         return window->view()->viewport()->grab(cell).toImage().pixelColor(3, cell.height() / 2);
     };
     const QColor tinted = pixel(0), plain = pixel(1);
@@ -1065,14 +1065,14 @@ void TestTableWindow::theComparisonIsSeenHeardAndReset()
              QStringLiteral("reference 250; +50, +20 %"));
 
     window->differencesOnlyAction->trigger();
-    QCOMPARE(window->rows().rowCount(), 1);
+    QCOMPARE(window->shownRows().rowCount(), 1);
     QCOMPARE(status("ShownStatus")->text(),
              QStringLiteral("1 of 2 units shown; 1 hidden by the filter"));
     goTo(0, CostColumn);
     window->resetToReferenceAction->trigger();
     QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("250"));
     QCOMPARE(status("LastAction")->text(), QStringLiteral("Reset 1 cell to the reference."));
-    QCOMPARE(window->rows().rowCount(), 0); // equal now: hidden
+    QCOMPARE(window->shownRows().rowCount(), 0); // equal now: hidden
     window->differencesOnlyAction->trigger();
     goTo(0, CostColumn);
     window->resetToFileAction->trigger();
@@ -1111,11 +1111,11 @@ void TestTableWindow::theReadmesBalancePassWorks()
     goTo(0, movement); // scrolled into view, then sorted from the menu
     window->sortAction->trigger();
     // Foot, Tracked three times, Harvester, then the three wheeled units.
-    QCOMPARE(window->rows().index(5, movement).data().toString(), QStringLiteral("Wheeled"));
-    QCOMPARE(window->rows().index(7, movement).data().toString(), QStringLiteral("Wheeled"));
-    view->selectionModel()->select(
-        QItemSelection(window->rows().index(5, CostColumn), window->rows().index(7, CostColumn)),
-        QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(window->shownRows().index(5, movement).data().toString(), QStringLiteral("Wheeled"));
+    QCOMPARE(window->shownRows().index(7, movement).data().toString(), QStringLiteral("Wheeled"));
+    view->selectionModel()->select(QItemSelection(window->shownRows().index(5, CostColumn),
+                                                  window->shownRows().index(7, CostColumn)),
+                                   QItemSelectionModel::ClearAndSelect);
     window->adjustAction->trigger();
     auto *dialog = window->findChild<QDialog *>("BulkEdit");
     QTRY_VERIFY(dialog && dialog->isVisible());
@@ -1127,14 +1127,14 @@ void TestTableWindow::theReadmesBalancePassWorks()
     // Back to the table, as a window manager gives it the focus again.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    QCOMPARE(window->rows().index(7, CostColumn).data(Qt::ToolTipRole).toString(),
+    QCOMPARE(window->shownRows().index(7, CostColumn).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Changed; the file holds 300; reference 300; +30, +10 %"));
 
     // The trike's undone: back to its reference.
     goTo(7, CostColumn);
-    QCOMPARE(window->rows().index(7, 0).data().toString(), QStringLiteral("trike.wsa"));
+    QCOMPARE(window->shownRows().index(7, 0).data().toString(), QStringLiteral("trike.wsa"));
     window->resetToReferenceAction->trigger();
-    QCOMPARE(window->rows().index(7, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->shownRows().index(7, CostColumn).data().toString(), QStringLiteral("300"));
 
     // Back to the folder's order, and a column of Build Times from a spreadsheet.
     goTo(0, movement);

@@ -1,10 +1,10 @@
 // The editor's command line, read before any application object exists.
 
-#include "shell/EditorArguments.h"
+#include "shell/ProgramArguments.h"
 
 #include <QTest>
 
-class TestEditorArguments : public QObject
+class TestProgramArguments : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private slots:
     void readsTheCommandLine();
 };
 
-void TestEditorArguments::readsTheCommandLine_data()
+void TestProgramArguments::readsTheCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("action");
@@ -41,7 +41,7 @@ void TestEditorArguments::readsTheCommandLine_data()
                                     << "Unknown option 'bogus'.\nUsage: ";
 }
 
-void TestEditorArguments::readsTheCommandLine()
+void TestProgramArguments::readsTheCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, action);
@@ -53,5 +53,5 @@ void TestEditorArguments::readsTheCommandLine()
     QVERIFY2(text.isEmpty() || asked.text.startsWith(text), qPrintable(asked.text));
 }
 
-QTEST_GUILESS_MAIN(TestEditorArguments)
-#include "tst_editorarguments.moc"
+QTEST_GUILESS_MAIN(TestProgramArguments)
+#include "tst_programarguments.moc"

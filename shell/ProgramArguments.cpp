@@ -1,4 +1,4 @@
-#include "shell/EditorArguments.h"
+#include "shell/ProgramArguments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

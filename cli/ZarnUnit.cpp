@@ -121,8 +121,9 @@ const Command Commands[] = {
      "For two files: each differing field with both values, then each run of the other\n"
      "bytes (those no field shows: the opaque bytes, byte 28, bits 3 to 7 of byte 29 and\n"
      "everything after the record) with its offsets and both files' values in hex, and\n"
-     "how many of them differ. For two folders: their units matched by file name, each\n"
-     "differing field on a line of its own after the file's name, with both values and,\n"
+     "how many of them differ. For two folders: their units matched by file name (the\n"
+     "same name, else the one alike but for case), each differing field on a line of its\n"
+     "own after the file's name, with both values and,\n"
      "for a number, the difference (\"Cost: 330 | 300 (+30, +10 %)\"), the count of other\n"
      "bytes that differ, and each unit that only one folder has. Exits 0 when nothing\n"
      "differs, 1 when anything does."},

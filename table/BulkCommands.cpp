@@ -29,18 +29,17 @@ bool BulkCommands::setSelected(const QString &value)
     return true;
 }
 
-void BulkCommands::editSelected(QWidget *parent, bool adjust)
+QList<QModelIndex> BulkCommands::cellsOfOneKind(QStringList &entries) const
 {
-    UnitTableModel &model = selection.model;
     QList<QModelIndex> cells;
     for (const QModelIndex &cell : selection.cells()) {
-        if (model.flags(cell) & Qt::ItemIsEditable)
+        if (selection.model.flags(cell) & Qt::ItemIsEditable)
             cells << cell;
     }
     if (cells.isEmpty()) {
         selection.fail(QStringLiteral("No cell that can be changed is selected: select cells of "
                                       "one column, or of columns of one kind."));
-        return;
+        return {};
     }
     const UnitColumn &first = UnitTableModel::fieldOf(cells.first().column());
     bool oneColumn = true;
@@ -51,15 +50,26 @@ void BulkCommands::editSelected(QWidget *parent, bool adjust)
                                           "and \"%2\"): select numbers alone, or the cells of one "
                                           "list.")
                                .arg(first.caption, column.caption));
-            return;
+            return {};
         }
         oneColumn = oneColumn && &column == &first;
     }
-    QStringList entries;
+    // One list's cells are offered its entries.
     if (oneColumn && first.list) {
         for (std::size_t k = 0; k < first.list->count; ++k)
             entries << QLatin1String(first.list->entries[k]);
     }
+    return cells;
+}
+
+void BulkCommands::editSelected(QWidget *parent, bool adjust)
+{
+    UnitTableModel &model = selection.model;
+    QStringList entries;
+    const QList<QModelIndex> cells = cellsOfOneKind(entries);
+    if (cells.isEmpty())
+        return;
+    const UnitColumn &first = UnitTableModel::fieldOf(cells.first().column());
     // Held as persistent cells: a file new in the folder while the dialog is open moves the rows
     // below it, and each change must still reach its own unit.
     const QList<QPersistentModelIndex> held(cells.begin(), cells.end());

@@ -21,6 +21,10 @@ public:
     void resetSelected(bool toReference);
 
 private:
+    // The selected cells that can be changed, when they are of one kind, with the entries of
+    // their list when they are one list's; none, and said why, otherwise.
+    QList<QModelIndex> cellsOfOneKind(QStringList &entries) const;
+
     TableSelection selection;
     FieldChange::How lastAdjustment = FieldChange::Multiply; // what Adjust… offers first
 };

@@ -99,9 +99,21 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
 {
     setObjectName(QStringLiteral("BulkEdit"));
     setWindowTitle(adjust ? QStringLiteral("Adjust") : QStringLiteral("Set"));
+    createOperation(adjust, lastUsed);
+    createValueBox(entries);
+    createPreview();
+    layOut();
+    connect(operation, &QComboBox::currentIndexChanged, this, &BulkEditDialog::showPlan);
+    connect(valueBox, &QComboBox::editTextChanged, this, &BulkEditDialog::showPlan);
+    valueBox->setFocus();
+    showPlan();
+}
 
+void BulkEditDialog::createOperation(bool adjust, FieldChange::How lastUsed)
+{
     operation = new QComboBox(this);
     operation->setObjectName(QStringLiteral("Operation"));
+    operation->setAccessibleName(QStringLiteral("Operation"));
     operation->addItem(QStringLiteral("Set to"), int(FieldChange::Set));
     if (adjust && kind == ColumnKind::Number) {
         operation->addItem(QStringLiteral("Add"), int(FieldChange::Add));
@@ -119,9 +131,13 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
         const int last = operation->findData(int(lastUsed));
         operation->setCurrentIndex(last > 0 ? last : std::max(0, operation->findData(int(usual))));
     }
+}
 
+void BulkEditDialog::createValueBox(const QStringList &entries)
+{
     valueBox = new QComboBox(this);
     valueBox->setObjectName(QStringLiteral("Value"));
+    valueBox->setAccessibleName(QStringLiteral("Value"));
     valueBox->setEditable(true);
     valueBox->setInsertPolicy(QComboBox::NoInsert);
     valueBox->addItems(entries);
@@ -131,17 +147,10 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
         kind == ColumnKind::Number          ? QStringLiteral("300, or for Multiply 110% or 1.1")
         : kind == ColumnKind::Prerequisites ? QStringLiteral("names, \";\" between them")
                                             : QString());
+}
 
-    auto *form = new QFormLayout;
-    auto *operationLabel = new QLabel(QStringLiteral("&Operation:"), this);
-    operationLabel->setBuddy(operation);
-    auto *valueLabel = new QLabel(QStringLiteral("&Value:"), this);
-    valueLabel->setBuddy(valueBox);
-    form->addRow(operationLabel, operation);
-    form->addRow(valueLabel, valueBox);
-    operation->setAccessibleName(QStringLiteral("Operation"));
-    valueBox->setAccessibleName(QStringLiteral("Value"));
-
+void BulkEditDialog::createPreview()
+{
     summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("Summary"));
     preview = new QTableView(this);
@@ -153,6 +162,12 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
     preview->verticalHeader()->hide();
     preview->setWordWrap(false);
     preview->horizontalHeader()->setStretchLastSection(true);
+    // Tall enough for every row of a preview the size of an army, and its header; a longer one
+    // scrolls.
+    const int rows = int(std::min<qsizetype>(selected, 16));
+    preview->setMinimumHeight(preview->horizontalHeader()->sizeHint().height()
+                              + (rows + 1) * preview->verticalHeader()->defaultSectionSize()
+                              + 2 * preview->frameWidth());
     problems = new QLabel(this);
     problems->setObjectName(QStringLiteral("Problems"));
     problems->setWordWrap(true);
@@ -161,6 +176,17 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
     QPalette red = problems->palette();
     red.setColor(QPalette::WindowText, QColor(0xB0, 0, 0));
     problems->setPalette(red);
+}
+
+void BulkEditDialog::layOut()
+{
+    auto *form = new QFormLayout;
+    auto *operationLabel = new QLabel(QStringLiteral("&Operation:"), this);
+    operationLabel->setBuddy(operation);
+    auto *valueLabel = new QLabel(QStringLiteral("&Value:"), this);
+    valueLabel->setBuddy(valueBox);
+    form->addRow(operationLabel, operation);
+    form->addRow(valueLabel, valueBox);
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -168,24 +194,13 @@ BulkEditDialog::BulkEditDialog(ColumnKind kind,
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
-        QStringLiteral("%1 selected.").arg(Counted(cells, "cell is", "cells are")), this));
+        QStringLiteral("%1 selected.").arg(Counted(selected, "cell is", "cells are")), this));
     layout->addLayout(form);
     layout->addWidget(summary);
     layout->addWidget(preview, 1);
     layout->addWidget(problems);
     layout->addWidget(buttons);
-    // Tall enough for every row of a preview the size of an army, and its header; a longer one
-    // scrolls.
-    const int rows = int(std::min<qsizetype>(cells, 16));
-    preview->setMinimumHeight(preview->horizontalHeader()->sizeHint().height()
-                              + (rows + 1) * preview->verticalHeader()->defaultSectionSize()
-                              + 2 * preview->frameWidth());
     resize(620, sizeHint().height());
-
-    connect(operation, &QComboBox::currentIndexChanged, this, &BulkEditDialog::showPlan);
-    connect(valueBox, &QComboBox::editTextChanged, this, &BulkEditDialog::showPlan);
-    valueBox->setFocus();
-    showPlan();
 }
 
 FieldChange::How BulkEditDialog::how() const

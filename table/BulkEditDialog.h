@@ -47,6 +47,10 @@ public:
     stepText(FieldChange::How how, const QString &value, const UnitTableModel::Plan &plan);
 
 private:
+    void createOperation(bool adjust, FieldChange::How lastUsed);
+    void createValueBox(const QStringList &entries);
+    void createPreview();
+    void layOut();
     void showPlan();
 
     ColumnKind kind;

@@ -24,6 +24,13 @@ QAction *addAction(QMenu *menu, const char *text, const char *name)
 
 void TableActions::createActions(QMainWindow &window, QUndoStack &history, QTableView &table)
 {
+    createFileMenu(window);
+    createEditMenu(window, history);
+    createViewMenu(window, history, table);
+}
+
+void TableActions::createFileMenu(QMainWindow &window)
+{
     QMenu *fileMenu = window.menuBar()->addMenu(QStringLiteral("&File"));
     openFolderAction = addAction(fileMenu, "&Open Folder…", "OpenFolder");
     openFolderAction->setShortcut(QKeySequence::Open);
@@ -33,7 +40,10 @@ void TableActions::createActions(QMainWindow &window, QUndoStack &history, QTabl
     fileMenu->addSeparator();
     quitAction = addAction(fileMenu, "&Quit", "Quit");
     quitAction->setShortcut(QKeySequence::Quit);
+}
 
+void TableActions::createEditMenu(QMainWindow &window, QUndoStack &history)
+{
     QMenu *editMenu = window.menuBar()->addMenu(QStringLiteral("&Edit"));
     undoAction = history.createUndoAction(&window, QStringLiteral("&Undo"));
     undoAction->setObjectName(QStringLiteral("Undo"));
@@ -54,7 +64,10 @@ void TableActions::createActions(QMainWindow &window, QUndoStack &history, QTabl
     editMenu->addSeparator();
     resetToReferenceAction = addAction(editMenu, "Reset to &Reference", "ResetToReference");
     resetToFileAction = addAction(editMenu, "Reset to &File", "ResetToFile");
+}
 
+void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTableView &table)
+{
     QMenu *viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
     findAction = addAction(viewMenu, "&Filter by File Name", "FindFile");
     findAction->setShortcut(QKeySequence::Find);

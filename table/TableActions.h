@@ -33,4 +33,9 @@ struct TableActions
     QAction *sortAction = nullptr;
     QAction *historyAction = nullptr;
     QDockWidget *historyDock = nullptr;
+
+private:
+    void createFileMenu(QMainWindow &window);
+    void createEditMenu(QMainWindow &window, QUndoStack &history);
+    void createViewMenu(QMainWindow &window, QUndoStack &history, QTableView &table);
 };

@@ -137,8 +137,12 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
         if (row.diskNote != before || row.removed != wasRemoved || after != shown)
             emit dataChanged(index(int(at), 0), index(int(at), columnCount() - 1));
     }
-    if (shownFolder.isEmpty() || !folderToo)
-        return;
+    if (!shownFolder.isEmpty() && folderToo)
+        refreshFolder(rowOf, now);
+}
+
+void UnitTableModel::refreshFolder(const QHash<QString, std::size_t> &rowOf, const QString &now)
+{
     // Files gone from the folder, and new files, each in its place in the order.
     const QStringList listed = UnitFilesIn(shownFolder);
     const QSet<QString> present(listed.begin(), listed.end());
@@ -158,20 +162,23 @@ void UnitTableModel::refresh(const QStringList &paths, bool folderToo)
                 shown.earlier(row.path);
             shownKnown = true;
         }
-        if (shown.earlier(path))
-            continue; // a new name of a file shown already
-        const QString name = QFileInfo(path).fileName();
-        const auto place = std::find_if(rows.begin(), rows.end(), [&](const Row &row) {
-            return NaturalOrder(name, row.name) < 0;
-        });
-        const int at = int(place - rows.begin());
-        beginInsertRows(QModelIndex(), at, at);
-        rowIndex.clear();
-        Row row = loaded(path);
-        row.diskNote = DiskNote{DiskNote::Kind::New, now, {}};
-        rows.insert(rows.begin() + at, std::move(row));
-        endInsertRows();
+        if (!shown.earlier(path)) // else a new name of a file shown already
+            insertNewFile(path, now);
     }
+}
+
+void UnitTableModel::insertNewFile(const QString &path, const QString &now)
+{
+    const QString name = QFileInfo(path).fileName();
+    const auto place = std::find_if(
+        rows.begin(), rows.end(), [&](const Row &row) { return NaturalOrder(name, row.name) < 0; });
+    const int at = int(place - rows.begin());
+    beginInsertRows(QModelIndex(), at, at);
+    rowIndex.clear();
+    Row row = loaded(path);
+    row.diskNote = DiskNote{DiskNote::Kind::New, now, {}};
+    rows.insert(rows.begin() + at, std::move(row));
+    endInsertRows();
 }
 
 int UnitTableModel::rowCount(const QModelIndex &parent) const

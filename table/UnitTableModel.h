@@ -187,6 +187,8 @@ private:
     }
     void openRows(const QStringList &files, const QString &folder);
     void refreshRow(std::size_t at, const QString &now);
+    void refreshFolder(const QHash<QString, std::size_t> &rowOf, const QString &now);
+    void insertNewFile(const QString &path, const QString &now);
 
     // The one test of a change, a field's value against the file's, and what comes of it.
     bool changed(const Row &row, int column) const;

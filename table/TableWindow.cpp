@@ -373,17 +373,8 @@ void TableWindow::sortBy(int column)
 
 bool TableWindow::maybeWriteChanges()
 {
-    if (model->changedCells() == 0)
-        return true;
-    switch (prompts.askAboutChanges()) {
-    case ChangesAnswer::Write:
-        return write();
-    case ChangesAnswer::Discard:
-        return true;
-    case ChangesAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MaybeWriteChanges(
+        model->changedCells() > 0, prompts.askAboutChanges, [this] { return write(); });
 }
 
 void TableWindow::closeEvent(QCloseEvent *event)

@@ -320,17 +320,8 @@ ControlValues TForm1::collectValues() const
 
 bool TForm1::maybeWriteChanges()
 {
-    if (!changes->hasUnsavedChanges())
-        return true;
-    switch (prompts.askAboutChanges()) {
-    case ChangesAnswer::Write:
-        return writeFile();
-    case ChangesAnswer::Discard:
-        return true;
-    case ChangesAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MaybeWriteChanges(
+        changes->hasUnsavedChanges(), prompts.askAboutChanges, [this] { return writeFile(); });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -18,6 +18,23 @@ QString boxTitle()
 
 } // namespace
 
+bool MaybeWriteChanges(bool unwritten,
+                       const std::function<ChangesAnswer()> &ask,
+                       const std::function<bool()> &write)
+{
+    if (!unwritten)
+        return true;
+    switch (ask()) {
+    case ChangesAnswer::Write:
+        return write();
+    case ChangesAnswer::Discard:
+        return true;
+    case ChangesAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void ShowFailureBox(QWidget *parent, const QString &message)
 {
     // Said on standard error too, on one line, for whoever started the program from a terminal

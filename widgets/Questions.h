@@ -6,10 +6,19 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The user's answer to the question about changes not yet written.
 enum class ChangesAnswer { Write, Discard, Cancel };
+
+// What a window does before it gives up changes not written (a close, another file or folder):
+// nothing to ask when there are none; else the answer to ask() decides: Write writes, and goes
+// on only when write() did; Discard goes on; Cancel stays. True to go on.
+bool MaybeWriteChanges(bool unwritten,
+                       const std::function<ChangesAnswer()> &ask,
+                       const std::function<bool()> &write);
 
 // A failure, in a critical message box and, on one line, on standard error.
 void ShowFailureBox(QWidget *parent, const QString &message);

@@ -44,19 +44,15 @@ QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished)
     }
     QStringList said;
     for (const auto &[folder, names] : namesIn) {
-        const QStringList copies = QDir(folder).entryList(QStringList{StagedCopyPattern()},
-                                                          QDir::Files | QDir::Hidden | QDir::System,
-                                                          QDir::Name);
-        for (const QString &copy : copies) {
-            const StagedCopyName parsed = ParseStagedCopyName(copy);
-            const QString &unitName = parsed.unitFileName;
+        for (const StagedCopyFound &copy : StagedCopiesIn(folder)) {
+            const QString &unitName = copy.parsed.unitFileName;
             const auto found = names.find(unitName);
-            if (unitName.isEmpty() || found == names.end())
+            if (found == names.end())
                 continue;
             const QString &path = found->second;
-            const QString copyPath = path.left(path.size() - unitName.size()) + copy;
+            const QString copyPath = path.left(path.size() - unitName.size()) + copy.fileName;
             // An unfinished copy holds nothing of value: it goes without a word.
-            if (parsed.state == CopyState::Partial) {
+            if (copy.parsed.state == CopyState::Partial) {
                 if (removeUnfinished)
                     QFile::remove(copyPath);
                 continue;

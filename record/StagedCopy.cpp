@@ -40,15 +40,25 @@ StagedCopyName ParseStagedCopyName(const QString &name)
     return {};
 }
 
+QList<StagedCopyFound> StagedCopiesIn(const QString &folder)
+{
+    QList<StagedCopyFound> found;
+    const QStringList copies = QDir(folder).entryList(
+        QStringList{StagedCopyPattern()}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &copy : copies) {
+        const StagedCopyName parsed = ParseStagedCopyName(copy);
+        if (!parsed.unitFileName.isEmpty())
+            found.append({copy, parsed});
+    }
+    return found;
+}
+
 void RemoveUnfinishedCopies(const QString &unitFile)
 {
     const QFileInfo info(unitFile);
     const QDir folder = info.dir();
-    const QStringList copies = folder.entryList(QStringList{StagedCopyPattern()},
-                                                QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &copy : copies) {
-        const StagedCopyName parsed = ParseStagedCopyName(copy);
-        if (parsed.state == CopyState::Partial && parsed.unitFileName == info.fileName())
-            QFile::remove(folder.filePath(copy));
+    for (const StagedCopyFound &copy : StagedCopiesIn(info.path())) {
+        if (copy.parsed.state == CopyState::Partial && copy.parsed.unitFileName == info.fileName())
+            QFile::remove(folder.filePath(copy.fileName));
     }
 }

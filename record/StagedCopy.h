@@ -6,6 +6,7 @@
 // save cut off may leave and a user may keep. Made and read back here, so that what a save names
 // and what zarn-unit and the window look for cannot drift apart.
 
+#include <QList>
 #include <QString>
 
 // The number of random letters and digits that end a copy's name.
@@ -28,6 +29,15 @@ struct StagedCopyName
     CopyState state = CopyState::Partial;
 };
 StagedCopyName ParseStagedCopyName(const QString &name);
+
+// Every copy a folder holds, with its name, in one listing of the folder: the one scan that a
+// load, a batch and a window make.
+struct StagedCopyFound
+{
+    QString fileName; // the copy's own
+    StagedCopyName parsed;
+};
+QList<StagedCopyFound> StagedCopiesIn(const QString &folder);
 
 // Removes every unfinished copy of unitFile in its folder, as a save cut off left them; what
 // cannot be removed stays, since the unit file itself is whole either way.

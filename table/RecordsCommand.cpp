@@ -1,20 +1,18 @@
 #include "table/RecordsCommand.h"
 
-RecordsCommand::RecordsCommand(UnitTableModel &model,
-                               const QString &text,
-                               std::vector<UnitTableModel::Step> steps)
+RecordsCommand::RecordsCommand(const QString &text, std::vector<RecordStep> steps, PutRecords put)
     : QUndoCommand(text)
-    , model(model)
     , steps(std::move(steps))
+    , put(std::move(put))
 {
 }
 
 void RecordsCommand::undo()
 {
-    model.putRecords(steps, false);
+    put(steps, false);
 }
 
 void RecordsCommand::redo()
 {
-    model.putRecords(steps, true);
+    put(steps, true);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QAction *addAction(QMenu *menu, const char *text, const char *name)
+QAction *namedAction(QMenu *menu, const char *text, const char *name)
 {
     QAction *action = menu->addAction(QString::fromUtf8(text));
     action->setObjectName(QLatin1String(name));
@@ -32,13 +32,13 @@ void TableActions::createActions(QMainWindow &window, QUndoStack &history, QTabl
 void TableActions::createFileMenu(QMainWindow &window)
 {
     QMenu *fileMenu = window.menuBar()->addMenu(QStringLiteral("&File"));
-    openFolderAction = addAction(fileMenu, "&Open Folder…", "OpenFolder");
+    openFolderAction = namedAction(fileMenu, "&Open Folder…", "OpenFolder");
     openFolderAction->setShortcut(QKeySequence::Open);
-    compareAction = addAction(fileMenu, "&Compare With Folder…", "CompareWithFolder");
-    writeAction = addAction(fileMenu, "&Write", "Write");
+    compareAction = namedAction(fileMenu, "&Compare With Folder…", "CompareWithFolder");
+    writeAction = namedAction(fileMenu, "&Write", "Write");
     writeAction->setShortcut(QKeySequence::Save);
     fileMenu->addSeparator();
-    quitAction = addAction(fileMenu, "&Quit", "Quit");
+    quitAction = namedAction(fileMenu, "&Quit", "Quit");
     quitAction->setShortcut(QKeySequence::Quit);
 }
 
@@ -54,29 +54,29 @@ void TableActions::createEditMenu(QMainWindow &window, QUndoStack &history)
     editMenu->addAction(undoAction);
     editMenu->addAction(redoAction);
     editMenu->addSeparator();
-    copyAction = addAction(editMenu, "&Copy", "Copy");
+    copyAction = namedAction(editMenu, "&Copy", "Copy");
     copyAction->setShortcut(QKeySequence::Copy);
-    pasteAction = addAction(editMenu, "&Paste", "Paste");
+    pasteAction = namedAction(editMenu, "&Paste", "Paste");
     pasteAction->setShortcut(QKeySequence::Paste);
     editMenu->addSeparator();
-    setAction = addAction(editMenu, "&Set…", "Set");
-    adjustAction = addAction(editMenu, "&Adjust…", "Adjust");
+    setAction = namedAction(editMenu, "&Set…", "Set");
+    adjustAction = namedAction(editMenu, "&Adjust…", "Adjust");
     editMenu->addSeparator();
-    resetToReferenceAction = addAction(editMenu, "Reset to &Reference", "ResetToReference");
-    resetToFileAction = addAction(editMenu, "Reset to &File", "ResetToFile");
+    resetToReferenceAction = namedAction(editMenu, "Reset to &Reference", "ResetToReference");
+    resetToFileAction = namedAction(editMenu, "Reset to &File", "ResetToFile");
 }
 
 void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTableView &table)
 {
     QMenu *viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
-    findAction = addAction(viewMenu, "&Filter by File Name", "FindFile");
+    findAction = namedAction(viewMenu, "&Filter by File Name", "FindFile");
     findAction->setShortcut(QKeySequence::Find);
-    changedOnlyAction = addAction(viewMenu, "C&hanged only", "ChangedOnly");
+    changedOnlyAction = namedAction(viewMenu, "C&hanged only", "ChangedOnly");
     changedOnlyAction->setCheckable(true);
-    differencesOnlyAction = addAction(viewMenu, "&Differences only", "DifferencesOnly");
+    differencesOnlyAction = namedAction(viewMenu, "&Differences only", "DifferencesOnly");
     differencesOnlyAction->setCheckable(true);
     differencesOnlyAction->setEnabled(false);
-    sortAction = addAction(viewMenu, "&Sort by This Column", "SortByColumn");
+    sortAction = namedAction(viewMenu, "&Sort by This Column", "SortByColumn");
     viewMenu->addMenu((new ColumnLayout(table, &window))->menu());
     viewMenu->addSeparator();
 

@@ -11,6 +11,7 @@
 #include "batch/UnitColumns.h"
 #include "batch/WriteSession.h"
 #include "record/DiskNote.h"
+#include "table/RecordsCommand.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -20,8 +21,6 @@
 
 #include <optional>
 #include <vector>
-
-class RecordsCommand;
 
 class UnitTableModel : public QAbstractTableModel
 {
@@ -167,8 +166,6 @@ signals:
     void referenceChanged();
 
 private:
-    friend class RecordsCommand;
-
     struct Row
     {
         QString path;
@@ -207,16 +204,11 @@ private:
     const UnitRecordBytes *referenceOf(const Row &row) const;
     bool differs(const Row &row, int column) const;
     int rowOf(const QString &path) const;
-    // One row's record before and after a step of the history.
-    struct Step
-    {
-        QString path;
-        UnitRecordBytes before;
-        UnitRecordBytes after;
-    };
     // Makes the steps (forward) or takes them back: the fields each step changed, on the record
     // as it is now, so that what a write or another program changed since stays.
-    void putRecords(const std::vector<Step> &steps, bool forward);
+    void putRecords(const std::vector<RecordStep> &steps, bool forward);
+    // Pushes one step of the history, named text.
+    void pushStep(const QString &text, std::vector<RecordStep> steps);
     void reread(int row);
 
     std::vector<Row> rows;

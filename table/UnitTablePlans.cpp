@@ -29,17 +29,23 @@ bool UnitTableModel::setData(const QModelIndex &index, const QVariant &value, in
         return true;
     const Row &row = rows[std::size_t(index.row())];
     const UnitColumn &field = fieldOf(index.column());
-    undo.push(new RecordsCommand(
-        *this,
+    pushStep(
         QStringLiteral("Set %1 of %2 to %3").arg(field.caption, row.name, ShownText(field, record)),
-        {{row.path, unit.edited, record}}));
+        {{row.path, unit.edited, record}});
     return true;
 }
 
-void UnitTableModel::putRecords(const std::vector<Step> &steps, bool forward)
+void UnitTableModel::pushStep(const QString &text, std::vector<RecordStep> steps)
+{
+    undo.push(new RecordsCommand(text, std::move(steps), [this](const auto &made, bool forward) {
+        putRecords(made, forward);
+    }));
+}
+
+void UnitTableModel::putRecords(const std::vector<RecordStep> &steps, bool forward)
 {
     int first = rowCount(), last = -1;
-    for (const Step &step : steps) {
+    for (const RecordStep &step : steps) {
         const int at = rowOf(step.path);
         if (at < 0 || !rows[std::size_t(at)].unit)
             continue;
@@ -91,13 +97,13 @@ bool UnitTableModel::apply(const Plan &plan, const QString &text)
         return false;
     if (plan.records.empty())
         return true;
-    std::vector<Step> steps;
+    std::vector<RecordStep> steps;
     steps.reserve(plan.records.size());
     for (const auto &[row, record] : plan.records) {
         const Row &shown = rows[std::size_t(row)];
         steps.push_back({shown.path, shown.unit->edited, record});
     }
-    undo.push(new RecordsCommand(*this, text, std::move(steps)));
+    pushStep(text, std::move(steps));
     return true;
 }
 

@@ -149,6 +149,9 @@ void TestCommands::commandsReturnWhatTheySay_data()
                                          "Cannot open \"gone.wsa\": No such file or directory."};
     QTest::newRow("no such command")
         << QStringList{"shwo"} << 2 << QByteArray() << QStringList{"There is no command \"shwo\"."};
+    QTest::newRow("no such command, over two lines")
+        << QStringList{"sh\nwo"} << 2 << QByteArray()
+        << QStringList{"There is no command \"sh\\nwo\"."};
     QTest::newRow("diff of one file")
         << QStringList{"diff", "a.wsa"} << 2 << QByteArray() << QStringList{"diff takes A B."};
     QTest::newRow("set with no assignment")

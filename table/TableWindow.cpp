@@ -1,10 +1,10 @@
 #include "table/TableWindow.h"
 
 #include "batch/UnitColumns.h"
+#include "record/FileWatch.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "table/FilterBar.h"
-#include "table/FolderWatch.h"
 #include "table/FrozenTableView.h"
 #include "table/IconCellDelegate.h"
 #include "table/ListCellDelegate.h"
@@ -259,12 +259,11 @@ void TableWindow::showUnits(const QStringList &files, const QString &title, cons
 void TableWindow::watchShown()
 {
     if (!watcher) {
-        watcher = new FolderWatch(this);
-        connect(
-            watcher, &FolderWatch::changed, this, [this](const QStringList &files, bool folder) {
-                runCommand([&] { model->refresh(files, folder); });
-                watchShown(); // a file replaced by a rename is watched no more
-            });
+        watcher = new FileWatch(this);
+        connect(watcher, &FileWatch::changed, this, [this](const QStringList &files, bool folder) {
+            runCommand([&] { model->refresh(files, folder); });
+            watchShown(); // a file replaced by a rename is watched no more
+        });
     }
     QStringList paths;
     paths.reserve(model->rowCount());

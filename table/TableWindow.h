@@ -18,7 +18,7 @@
 #include <memory>
 
 class FilterBar;
-class FolderWatch;
+class FileWatch;
 class QTableView;
 class StatusLine;
 class UnitFilterModel;
@@ -98,7 +98,7 @@ private:
     QTableView *table = nullptr;
     FilterBar *filterBar = nullptr;
     StatusLine *status = nullptr;
-    FolderWatch *watcher = nullptr;
+    FileWatch *watcher = nullptr;
     std::unique_ptr<TableClipboard> clipboard;
     std::unique_ptr<BulkCommands> bulk;
     int sortColumn = -1;

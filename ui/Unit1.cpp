@@ -1,13 +1,13 @@
 #include "ui/Unit1.h"
 
 #include "record/DiskNote.h"
+#include "record/FileWatch.h"
 #include "record/QuotedText.h"
 #include "record/StagedCopy.h"
 #include "record/UnitFile.h"
 #include "ui/ChangeTracker.h"
 #include "ui/EditorDialogs.h"
 #include "ui/FieldFacts.h"
-#include "ui/FileWatch.h"
 #include "ui/RecordTransfer.h"
 #include "ui/Unit2.h"
 #include "widgets/ClickableImage.h"
@@ -200,7 +200,7 @@ void TForm1::watchOpenFile()
         diskWatch = new FileWatch(this);
         connect(diskWatch, &FileWatch::changed, this, &TForm1::diskChanged);
     }
-    diskWatch->watch(UnitFileName);
+    diskWatch->watch(QFileInfo(UnitFileName).absolutePath(), {UnitFileName});
 }
 
 void TForm1::diskChanged()

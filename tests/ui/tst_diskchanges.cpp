@@ -1,10 +1,10 @@
 // The window and another program at work on the same unit file: what Write asks, what the
 // status bar says, and what is left on disk.
 
+#include "record/FileWatch.h"
 #include "record/UnitFile.h"
 #include "support/SeamedEditor.h"
 #include "support/TestFiles.h"
-#include "ui/FileWatch.h"
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>

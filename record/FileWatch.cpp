@@ -1,14 +1,14 @@
-#include "table/FolderWatch.h"
+#include "record/FileWatch.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-FolderWatch::FolderWatch(QObject *parent)
+FileWatch::FileWatch(QObject *parent)
     : QObject(parent)
 {
 }
 
-void FolderWatch::watch(const QString &folder, const QStringList &files)
+void FileWatch::watch(const QString &folder, const QStringList &files)
 {
     if (!watcher) {
         watcher = new QFileSystemWatcher(this);
@@ -43,7 +43,7 @@ void FolderWatch::watch(const QString &folder, const QStringList &files)
         watcher->addPaths(fresh);
 }
 
-void FolderWatch::reportLater()
+void FileWatch::reportLater()
 {
     if (reportPending)
         return;

@@ -1,8 +1,10 @@
 #pragma once
 
-// Watches a folder and the files shown from it, and says which changed. The reports of one turn
-// of the event loop come together, each file once: a batch written by another program reports
-// every file. It knows nothing of what the files hold or who shows them.
+// Watches unit files and their folder (for a file renamed over one, or one added or removed),
+// and says which changed: the editor's one open file, the table's folder and every file it
+// shows. The reports of one turn of the event loop come together, each file once: a batch
+// written by another program reports every file. It knows nothing of what the files hold or
+// who shows them.
 
 #include <QObject>
 #include <QSet>
@@ -10,12 +12,12 @@
 
 class QFileSystemWatcher;
 
-class FolderWatch : public QObject
+class FileWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit FolderWatch(QObject *parent = nullptr);
+    explicit FileWatch(QObject *parent = nullptr);
 
     // Watches the folder (none when empty) and these files from now on, instead of what was
     // watched before. Called again after each report: a file replaced by a rename is watched

@@ -23,4 +23,10 @@ function(zarn_product target)
             $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
         target_link_options(${target} PRIVATE LINKER:-z,relro,-z,now)
     endif()
+    # A library's files compile a few to a unit, so the Qt headers they share are read once a
+    # unit and not once a file; ZARN_UNITY_BUILD=OFF compiles each file on its own.
+    get_target_property(type ${target} TYPE)
+    if(ZARN_UNITY_BUILD AND type STREQUAL "STATIC_LIBRARY")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
 endfunction()

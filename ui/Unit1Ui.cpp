@@ -30,7 +30,7 @@
 namespace {
 
 constexpr QSize OuterSize(697, 480);
-constexpr QPoint ScreenPosition(203, 171);
+constexpr QPoint EditorPosition(203, 171);
 
 // Client positions of the number boxes, in NumberBoxes order; all are 185 x 21.
 constexpr std::array NumberBoxPositions{
@@ -135,7 +135,7 @@ void Ui_TForm1::setupUi(QMainWindow *form)
     form->setWindowTitle(QStringLiteral("Zarn Unit Editor"));
     form->setFont(designFont());
     form->resize(OuterSize);
-    form->move(ScreenPosition);
+    form->move(EditorPosition);
 
     auto *client = new QWidget(form);
     client->setObjectName(QStringLiteral("client"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr QPoint ScreenPosition(390, 265);
+constexpr QPoint PickerPosition(390, 265);
 
 } // namespace
 
@@ -22,7 +22,7 @@ TForm2::TForm2(QWidget *parent)
     setWindowTitle(QStringLiteral("Select icon"));
     setFont(designFont());
     setFixedSize(IconGridSize);
-    move(ScreenPosition);
+    move(PickerPosition);
     // Closing the main window ends the run even while the picker is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     Image1 = grid->image();

@@ -19,6 +19,7 @@
 void Batch::add(Unit unit)
 {
     ++files;
+    given << unit.path;
     if (unit.changed())
         changed.push_back(std::move(unit));
 }
@@ -35,35 +36,7 @@ QString WriteProblem(const QString &path)
 
 QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished)
 {
-    // One listing of each folder, however many of the units it holds; each unit file's name
-    // beside the path it was given as.
-    std::map<QString, std::map<QString, QString>> namesIn;
-    for (const Unit &unit : batch.changed) {
-        const QFileInfo info(unit.path);
-        namesIn[info.path()].try_emplace(info.fileName(), unit.path);
-    }
-    QStringList said;
-    for (const auto &[folder, names] : namesIn) {
-        for (const StagedCopyFound &copy : StagedCopiesIn(folder)) {
-            const QString &unitName = copy.parsed.unitFileName;
-            const auto found = names.find(unitName);
-            if (found == names.end())
-                continue;
-            const QString &path = found->second;
-            const QString copyPath = path.left(path.size() - unitName.size()) + copy.fileName;
-            // An unfinished copy holds nothing of value: it goes without a word.
-            if (copy.parsed.state == CopyState::Partial) {
-                if (removeUnfinished)
-                    QFile::remove(copyPath);
-                continue;
-            }
-            said << QStringLiteral("\"%1\" is a copy that a save cut off before it finished left "
-                                   "beside \"%2\"; the unit file is whole, and the copy may be "
-                                   "deleted.")
-                        .arg(ShownPath(copyPath), ShownPath(path));
-        }
-    }
-    return said;
+    return LeftoverCopies(batch.given, removeUnfinished);
 }
 
 namespace {

@@ -13,11 +13,12 @@
 #include <map>
 #include <vector>
 
-// The units a command changes, in order, and how many files it read; those it read and left
-// unchanged are not kept, so that a pass over many files holds only what it writes.
+// The units a command changes, in order, and the paths of all the files it read; those it read
+// and left unchanged are not kept, so that a pass over many files holds only what it writes.
 struct Batch
 {
     std::deque<Unit> changed;
+    QStringList given;
     qsizetype files = 0;
 
     void add(Unit unit);
@@ -26,10 +27,8 @@ struct Batch
 // The message saying why the file could not be written, or an empty string when it could.
 QString WriteProblem(const QString &path);
 
-// Complete hidden copies that a save cut off by a kill or a power cut left beside the units'
-// files, each as a sentence saying where it is, so that a run after a kill says what it left;
-// unfinished copies of those units, which hold nothing of value, are removed without a word
-// (unless removeUnfinished is false, as in a dry run, which changes nothing).
+// The copies that saves cut off left beside every file the batch read, changed or not
+// (LeftoverCopies in record/StagedCopy.h).
 QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished = true);
 
 // Writes every unit that changes, all or none, and only then says in out what changed in each;

@@ -1,10 +1,10 @@
 #include "batch/FieldChange.h"
-#include "batch/Problems.h"
 #include "batch/ReferenceUnits.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "record/Problems.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 

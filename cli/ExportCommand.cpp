@@ -1,9 +1,9 @@
 #include "batch/Csv.h"
-#include "batch/Problems.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "record/Problems.h"
 #include "record/QuotedText.h"
 
 #include <QSaveFile>

@@ -1,8 +1,13 @@
 #include "record/StagedCopy.h"
 
+#include "record/Problems.h"
+#include "record/QuotedText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
 
 namespace {
 
@@ -53,12 +58,43 @@ QList<StagedCopyFound> StagedCopiesIn(const QString &folder)
     return found;
 }
 
-void RemoveUnfinishedCopies(const QString &unitFile)
+QStringList LeftoverCopies(const QStringList &paths, bool removeUnfinished)
 {
-    const QFileInfo info(unitFile);
-    const QDir folder = info.dir();
-    for (const StagedCopyFound &copy : StagedCopiesIn(info.path())) {
-        if (copy.parsed.state == CopyState::Partial && copy.parsed.unitFileName == info.fileName())
-            QFile::remove(folder.filePath(copy.fileName));
+    // One listing of each folder, however many of the units it holds; each unit file's name
+    // beside the path it was given as.
+    std::map<QString, std::map<QString, QString>> namesIn;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        namesIn[info.path()].try_emplace(info.fileName(), path);
     }
+    QStringList said;
+    for (const auto &[folder, names] : namesIn) {
+        for (const StagedCopyFound &copy : StagedCopiesIn(folder)) {
+            const QString &unitName = copy.parsed.unitFileName;
+            const auto found = names.find(unitName);
+            if (found == names.end())
+                continue;
+            const QString &path = found->second;
+            const QString copyPath = path.left(path.size() - unitName.size()) + copy.fileName;
+            // An unfinished copy holds nothing of value: it goes without a word.
+            if (copy.parsed.state == CopyState::Partial) {
+                if (removeUnfinished)
+                    QFile::remove(copyPath);
+                continue;
+            }
+            said << QStringLiteral("\"%1\" is a copy that a save cut off before it finished left "
+                                   "beside \"%2\"; the unit file is whole, and the copy may be "
+                                   "deleted.")
+                        .arg(ShownPath(copyPath), ShownPath(path));
+        }
+    }
+    return said;
+}
+
+QString LeftoverCopiesNotice(const QStringList &paths)
+{
+    Problems copies;
+    for (const QString &copy : LeftoverCopies(paths))
+        copies.add(copy);
+    return copies.lines().join(QLatin1Char('\n'));
 }

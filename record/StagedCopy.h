@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The number of random letters and digits that end a copy's name.
 inline constexpr int StagedCopySuffixLength = 6;
@@ -39,6 +40,13 @@ struct StagedCopyFound
 };
 QList<StagedCopyFound> StagedCopiesIn(const QString &folder);
 
-// Removes every unfinished copy of unitFile in its folder, as a save cut off left them; what
-// cannot be removed stays, since the unit file itself is whole either way.
-void RemoveUnfinishedCopies(const QString &unitFile);
+// The complete copies that saves cut off by a kill or a power cut left beside the unit files
+// at paths, each as a sentence saying where it is, so that a run after a kill says what it left.
+// Unfinished copies of those units, which hold nothing of value, are removed without a word
+// (unless removeUnfinished is false, as in a dry run, which changes nothing); what cannot be
+// removed stays, since the unit file itself is whole either way.
+QStringList LeftoverCopies(const QStringList &paths, bool removeUnfinished = true);
+
+// The same copies as one notice for a window: at most Problems::MostShown named, one a line, and
+// how many more; empty when there are none.
+QString LeftoverCopiesNotice(const QStringList &paths);

@@ -1,6 +1,6 @@
 #include "table/TableSelection.h"
 
-#include "batch/Problems.h"
+#include "record/Problems.h"
 #include "table/UnitFilterModel.h"
 
 #include <QFileInfo>

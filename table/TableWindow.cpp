@@ -4,6 +4,7 @@
 #include "record/FileWatch.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
+#include "record/StagedCopy.h"
 #include "table/FilterBar.h"
 #include "table/FrozenTableView.h"
 #include "table/IconCellDelegate.h"
@@ -97,6 +98,9 @@ TableWindow::Prompts TableWindow::ownDialogs()
     };
     own.showFailure = [this](const QString &message) {
         ShowFailureBox(this, message);
+    };
+    own.showNotice = [this](const QString &message) {
+        ShowNoticeBox(this, message);
     };
     own.askAboutChanges = [this] {
         const qsizetype changes = model->changedCells();
@@ -254,6 +258,10 @@ void TableWindow::showUnits(const QStringList &files, const QString &title, cons
                                            .arg(once.size()),
                     once.join(QLatin1Char('\n')));
     }
+    // What saves cut off left beside the units: the unfinished copies go without a word, the
+    // complete ones, which may hold newer bytes of a unit, are named in one box.
+    if (const QString copies = LeftoverCopiesNotice(shownPaths()); !copies.isEmpty())
+        prompts.showNotice(copies);
 }
 
 void TableWindow::watchShown()
@@ -265,11 +273,16 @@ void TableWindow::watchShown()
             watchShown(); // a file replaced by a rename is watched no more
         });
     }
+    watcher->watch(model->folder(), shownPaths());
+}
+
+QStringList TableWindow::shownPaths() const
+{
     QStringList paths;
     paths.reserve(model->rowCount());
     for (int row = 0; row < model->rowCount(); ++row)
         paths << model->path(row);
-    watcher->watch(model->folder(), paths);
+    return paths;
 }
 
 bool TableWindow::takeCellBeingEdited()

@@ -40,6 +40,7 @@ public:
     {
         std::function<QString()> askFolder; // empty when cancelled
         std::function<void(const QString &message)> showFailure;
+        std::function<void(const QString &message)> showNotice; // the copies saves cut off left
         std::function<ChangesAnswer()> askAboutChanges;
         // Files changed on disk since they were read: true to write over them.
         std::function<bool(const QStringList &fileNames)> askWriteOver;
@@ -84,6 +85,8 @@ private:
     // cross Qt's event loop: every command of the window ends here.
     bool runCommand(const std::function<void()> &command);
     bool maybeWriteChanges();
+    // The path of every row, in the model's order.
+    QStringList shownPaths() const;
     void showUnits(const QStringList &files, const QString &title, const QString &folder);
     void showReferenceState();
     // Takes the cell being edited first, as Return would take it; false when it refuses.

@@ -14,6 +14,7 @@ struct EditorPrompts
     std::function<QString()> chooseUnitFile;          // the file to open; empty: cancelled
     std::function<void(const QString &)> showFailure; // a failed load or save, and the like
     std::function<void(const QString &)> showWarning; // a value typed that its field cannot take
+    std::function<void(const QString &)> showNotice;  // copies saves cut off left, and the like
     // Changes not yet written to the open file, before a close or an Open. With no file open
     // nothing is unwritten, so there is always a file to write them to.
     std::function<ChangesAnswer()> askAboutChanges;

@@ -51,6 +51,7 @@ EditorPrompts TForm1::ownDialogs()
         [this] { return RunOpenDialog(openDialog()); },
         [this](const QString &message) { ShowFailureBox(this, message); },
         [this](const QString &message) { ShowWarningBox(this, message); },
+        [this](const QString &message) { ShowNoticeBox(this, message); },
         [this] { return AskAboutChangesBox(this, UnitFileName); },
         [this](const QString &fileName) { return AskAboutDiskChangeBox(this, fileName); },
     };
@@ -142,12 +143,15 @@ bool TForm1::loadFile(const QString &path)
 {
     return runCommand([&] {
         LoadUnitFile(path);
-        RemoveUnfinishedCopies(path); // what a save cut off left, holding nothing of value
         showValues(ShowRecord());
         const ControlValues shown = collectValues();
         changes->takeAsWritten(UnitRecord, shown);
         changes->show(shown);
         watchOpenFile();
+        // What a save cut off left: an unfinished copy goes without a word, a complete one,
+        // which may hold newer bytes of the unit, is named.
+        if (const QString copies = LeftoverCopiesNotice({path}); !copies.isEmpty())
+            prompts.showNotice(copies);
     });
 }
 

@@ -16,6 +16,17 @@ QString boxTitle()
     return QGuiApplication::applicationDisplayName();
 }
 
+// Said on standard error too, on one line, for whoever started the program from a terminal or
+// a script, where no one may see the box.
+void sayOnStandardError(const QString &message)
+{
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(
+        stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
+    std::fflush(stderr);
+}
+
 } // namespace
 
 bool MaybeWriteChanges(bool unwritten,
@@ -37,14 +48,14 @@ bool MaybeWriteChanges(bool unwritten,
 
 void ShowFailureBox(QWidget *parent, const QString &message)
 {
-    // Said on standard error too, on one line, for whoever started the program from a terminal
-    // or a script, where no one may see the box.
-    QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(
-        stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(line));
-    std::fflush(stderr);
+    sayOnStandardError(message);
     QMessageBox::critical(parent, boxTitle(), message);
+}
+
+void ShowNoticeBox(QWidget *parent, const QString &message)
+{
+    sayOnStandardError(message);
+    QMessageBox::information(parent, boxTitle(), message);
 }
 
 void ShowWarningBox(QWidget *parent, const QString &message)

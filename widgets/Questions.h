@@ -24,6 +24,9 @@ bool MaybeWriteChanges(bool unwritten,
 void ShowFailureBox(QWidget *parent, const QString &message);
 // A value typed that its field cannot take.
 void ShowWarningBox(QWidget *parent, const QString &message);
+// What the user should know and is no failure (the copies saves cut off left), in an
+// information box and, on one line, on standard error.
+void ShowNoticeBox(QWidget *parent, const QString &message);
 // "Write" (the default), "Discard" or "Cancel" (Escape).
 ChangesAnswer AskWriteDiscardCancel(QWidget *parent, const QString &question);
 // True for "Write" (over another program's change). "Cancel" is the default, and Escape.

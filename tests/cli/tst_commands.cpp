@@ -93,6 +93,7 @@ private slots:
     void setAndImportWriteTheRecordAndSayWhat();
     void aBatchIsWrittenWholeOrNotAtAll_data();
     void aBatchIsWrittenWholeOrNotAtAll();
+    void aCopyLeftByACutOffSaveIsReported_data();
     void aCopyLeftByACutOffSaveIsReported();
     void anOrdinaryUsersBatch();
     void helpComesFromTheTable();
@@ -299,18 +300,43 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
     QCOMPARE(result.out, said);
 }
 
+void TestCommands::aCopyLeftByACutOffSaveIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("changes"); // whether a.wsa takes a new record
+    QTest::newRow("set, a changed unit") << "set" << true;
+    QTest::newRow("set, a unit left as it is") << "set" << false;
+    QTest::newRow("import, a changed unit") << "import" << true;
+    QTest::newRow("import, a unit left as it is") << "import" << false;
+    QTest::newRow("import, a dry run") << "dry run" << true;
+}
+
 void TestCommands::aCopyLeftByACutOffSaveIsReported()
 {
-    // What a kill between staging and renaming leaves: a complete hidden copy.
+    QFETCH(QString, command);
+    QFETCH(bool, changes);
+    // What kills left: a complete hidden copy, which may hold the unit's newer bytes, and an
+    // unfinished one, which holds nothing of value.
     writeFile(".a.wsa.zarn-save-Ab12Cd", fixture());
+    writeFile(".a.wsa.zarn-partial-Ef34Gh", QByteArray("cut"));
     writeFile(".other.wsa.zarn-save-Ab12Cd", fixture()); // beside no file of the batch
-    const CommandResult result = SetCommand({"a.wsa", "Cost=1"});
+    const QString cost = changes ? "1" : "300";
+    CommandResult result;
+    if (command == "set") {
+        result = SetCommand({"a.wsa", "Cost=" + cost});
+    } else {
+        writeFile("units.csv", ("file,Cost\na.wsa," + cost + "\n").toUtf8());
+        result = ImportCommand("units.csv", command == "dry run");
+    }
     QCOMPARE(result.status, 0);
     QCOMPARE(result.messages,
              QStringList{"\".a.wsa.zarn-save-Ab12Cd\" is a copy that a save cut off before it "
                          "finished left beside \"a.wsa\"; the unit file is whole, and the copy "
                          "may be deleted."});
-    QCOMPARE(readFile(".a.wsa.zarn-save-Ab12Cd"), fixture()); // said, not removed
+    QCOMPARE(readFile(".a.wsa.zarn-save-Ab12Cd"), fixture()); // said, never removed
+    // A dry run changes nothing; any other run removes the unfinished copy.
+    QCOMPARE(QFile::exists(".a.wsa.zarn-partial-Ef34Gh"), command == "dry run");
+    QVERIFY(QFile::exists(".other.wsa.zarn-save-Ab12Cd"));
 }
 
 void TestCommands::anOrdinaryUsersBatch()

@@ -1,9 +1,9 @@
 #pragma once
 
 // The main window with its seams replaced, so that no dialog has to be driven: Open takes
-// nextOpenPath as the chosen file, failures are collected in order, and the questions about
-// unsaved changes and about a file changed on disk take their queued answers in turn (Cancel
-// when none are left).
+// nextOpenPath as the chosen file, failures and notices are collected in order, and the
+// questions about unsaved changes and about a file changed on disk take their queued answers in
+// turn (Cancel when none are left).
 
 #include "record/UnitFile.h"
 #include "ui/Unit1.h"
@@ -24,6 +24,7 @@ public:
                 failures << message;
                 warnings << message;
             },
+            [this](const QString &message) { notices << message; },
             [this] {
                 ++questions;
                 return answers.isEmpty() ? ChangesAnswer::Cancel : answers.takeFirst();
@@ -55,6 +56,7 @@ public:
     TForm1 &form;
     QStringList failures; // every message, in order
     QStringList warnings; // those about a typed value
+    QStringList notices;  // what is no failure: the copies saves cut off left
     QString nextOpenPath;
     QList<TForm1::ChangesAnswer> answers;
     int questions = 0;

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +35,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -71,6 +73,7 @@ private slots:
     void theCommandLineAnswersWithoutADisplay_data();
     void theCommandLineAnswersWithoutADisplay();
     void anEmptyWindowOpensAFolderWithCtrlO();
+    void openNamesTheCopiesCutOffSavesLeftInOneBox();
     void theKeysMoveAsInASpreadsheet();
     void typingOnACellReplacesItsValueAndMarksIt();
     void aTextItsFieldRefusesKeepsTheEditorOpenAndRed();
@@ -224,6 +227,42 @@ void TestTableWindow::anEmptyWindowOpensAFolderWithCtrlO()
     QCOMPARE(asked, QStringLiteral("asked"));
     QCOMPARE(empty.units().rowCount(), 2);
     QCOMPARE(empty.findChild<QLabel *>("ShownStatus")->text(), QStringLiteral("2 units shown"));
+}
+
+void TestTableWindow::openNamesTheCopiesCutOffSavesLeftInOneBox()
+{
+    // Sixty units, each with the complete copy and the unfinished one that a kill left.
+    QTemporaryDir army;
+    QVERIFY(army.isValid());
+    for (int n = 0; n < 60; ++n) {
+        const QString name = QStringLiteral("u%1.wsa").arg(n, 2, 10, QLatin1Char('0'));
+        writeFile(army.filePath(name), sample());
+        writeFile(army.filePath("." + name + ".zarn-save-ab12cd"), sample());
+        writeFile(army.filePath("." + name + ".zarn-partial-ab12cd"), QByteArray("cut"));
+    }
+    TableWindow fresh; // its own boxes
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, &fresh, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        shown = box->text();
+        icon = box->icon();
+        box->accept();
+    });
+    QVERIFY(fresh.showFolder(army.path()));
+    const QStringList lines = shown.split('\n');
+    QCOMPARE(lines.size(), 51);
+    QCOMPARE(lines.first(),
+             "\"" + army.filePath(".u00.wsa.zarn-save-ab12cd")
+                 + "\" is a copy that a save cut off before it finished left beside \""
+                 + army.filePath("u00.wsa")
+                 + "\"; the unit file is whole, and the copy may be deleted.");
+    QCOMPARE(lines.last(), QStringLiteral("...and 10 more."));
+    QCOMPARE(icon, QMessageBox::Information);
+    const QStringList left = QDir(army.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.filter(".zarn-partial-").size(), 0);
+    QCOMPARE(left.filter(".zarn-save-").size(), 60); // the newer bytes of a unit are kept
 }
 
 void TestTableWindow::theKeysMoveAsInASpreadsheet()

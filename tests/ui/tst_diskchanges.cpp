@@ -78,6 +78,7 @@ private slots:
     void anEditedWindowSaysTheFileChanged();
     void aTouchOrAChmodAloneIsNoChange();
     void aRemovedFileIsSaidAndNotReloaded();
+    void openNamesTheCopyACutOffSaveLeft();
 
 private:
     QLabel *diskStatus() const { return form->findChild<QLabel *>("DiskStatus"); }
@@ -343,6 +344,26 @@ void TestDiskChanges::aRemovedFileIsSaidAndNotReloaded()
     QVERIFY(editor->write());
     QVERIFY(editor->diskQuestions.isEmpty());
     QCOMPARE(readFile(path), fixture());
+}
+
+void TestDiskChanges::openNamesTheCopyACutOffSaveLeft()
+{
+    // Left by kills: a complete copy, which may hold newer bytes than the unit, is named once
+    // the unit is open and kept; an unfinished one goes without a word.
+    const QString complete = dir->filePath(".quad.wsa.zarn-save-ab12cd");
+    const QString unfinished = dir->filePath(".quad.wsa.zarn-partial-ab12cd");
+    const QString quad = dir->filePath("quad.wsa");
+    writeFile(quad, fixture());
+    writeFile(complete, fixture());
+    writeFile(unfinished, QByteArray("cut"));
+    QVERIFY(editor->open(quad));
+    QCOMPARE(editor->notices,
+             QStringList{"\"" + complete
+                         + "\" is a copy that a save cut off before it finished left beside \""
+                         + quad + "\"; the unit file is whole, and the copy may be deleted."});
+    QVERIFY(QFile::exists(complete));
+    QVERIFY(!QFile::exists(unfinished));
+    QCOMPARE(UnitFileName, quad);
 }
 
 QTEST_MAIN(TestDiskChanges)

@@ -1,4 +1,4 @@
-#include "batch/Problems.h"
+#include "record/Problems.h"
 
 #include "record/QuotedText.h"
 #include "record/RecordError.h"

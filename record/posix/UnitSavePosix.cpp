@@ -82,6 +82,14 @@ bool kept(const QString &target,
     return SameBytes(readAll(fd.get(), path), record, tail);
 }
 
+// A staged new file, read back before it is named complete: a file system that dropped its
+// write must never have an empty file renamed over the unit.
+void requireKeptNewFile(int fd, const QString &path, const QByteArray &bytes)
+{
+    if (readAll(fd, path) != bytes)
+        fail("write", path, QStringLiteral("The file system did not keep the new file's bytes"));
+}
+
 } // namespace
 
 struct UnitSave::Staged
@@ -162,6 +170,7 @@ void UnitSave::Staged::stageNewFile()
     const QByteArray bytes = SavedBytes(record, tail);
     writeAllAt(fresh.handle(), bytes, path);
     syncFile(fresh.handle(), path);
+    requireKeptNewFile(fresh.handle(), path, bytes);
     fresh.finish(target);
 }
 
@@ -175,10 +184,12 @@ bool UnitSave::Staged::stageReplacement(const struct stat &oldStatus)
         && ::fchown(fd, oldStatus.st_uid, oldStatus.st_gid) != 0) {
         return false;
     }
-    writeAllAt(fd, SavedBytes(record, tail), path);
+    const QByteArray bytes = SavedBytes(record, tail);
+    writeAllAt(fd, bytes, path);
     if (!CopyMetadata(old.get(), oldStatus, path, fd))
         return false;
     syncFile(fd, path);
+    requireKeptNewFile(fd, path, bytes);
     fresh.finish(target);
     return true;
 }

@@ -349,15 +349,19 @@ void TestUnitFile::aWriteTheFileSystemDroppedIsReported()
         FaultInjection::Fault dropping(FaultInjection::dropPwrite);
         message = messageOf([] { SaveUnitFile(); });
     }
-    QCOMPARE(
-        message,
-        "\"" + path
-            + "\" still holds the old record after the write: the file system did not keep it.");
+    // In place, the record's write is read back; a new file is read back before it is named.
+    QCOMPARE(message,
+             inPlace ? "\"" + path
+                           + "\" still holds the old record after the write: the file system did "
+                             "not keep it."
+                     : "Cannot write \"" + path
+                           + "\": The file system did not keep the new file's bytes.");
     QCOMPARE(recordBytes(), edited);
-    // Not taken as saved: what the window remembers of the file is what it was.
+    // Not taken as saved: what the window remembers of the file is what it was, and so is the
+    // file (a new file the system did not keep is never renamed over it).
     QCOMPARE(UnitFileOnDisk.record, before.record);
+    QCOMPARE(readFile(path), original);
     if (inPlace) {
-        QCOMPARE(readFile(path), original);
         // The next try, on a file system that keeps it, writes without a word of a change.
         QCOMPARE(messageOf([] { SaveUnitFile(); }), QStringLiteral("<no failure>"));
         QCOMPARE(readFile(path), edited + original.mid(UnitRecordSize));

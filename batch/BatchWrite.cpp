@@ -52,28 +52,46 @@ QString someNames(const QStringList &paths)
     return names.join(QLatin1String(", "));
 }
 
-QString commitFailure(const QString &reason,
+// What became of the unit whose commit failed.
+enum class FailedUnit { NotWritten, Written, WrittenElsewhere };
+
+QString commitFailure(const RecordError &error,
                       const std::vector<UnitSave> &staged,
                       std::size_t failedAt,
-                      bool failedWasWritten)
+                      FailedUnit failed)
 {
     QStringList written;
     QStringList notWritten;
     for (std::size_t k = 0; k < staged.size(); ++k) {
-        const bool done = k < failedAt || (k == failedAt && failedWasWritten);
+        const bool done = k < failedAt || (k == failedAt && failed != FailedUnit::NotWritten);
         (done ? written : notWritten) << staged[k].path();
     }
-    QString message = Sentence(reason) + QLatin1Char(' ');
+    QString message = Sentence(error.message()) + QLatin1Char(' ');
     message += QStringLiteral("%1 of %2 changed files were written")
                    .arg(written.size())
                    .arg(staged.size());
     if (!written.isEmpty())
         message += QStringLiteral(" (%1)").arg(someNames(written));
-    message += QStringLiteral("; %1 %2 not (%3). Running the same command again writes the rest "
-                              "and leaves those written alone.")
-                   .arg(notWritten.size())
-                   .arg(notWritten.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
-                   .arg(someNames(notWritten));
+    if (!notWritten.isEmpty()) {
+        message += QStringLiteral("; %1 %2 not (%3)")
+                       .arg(notWritten.size())
+                       .arg(notWritten.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"))
+                       .arg(someNames(notWritten));
+    }
+    // Only another program's change passes: the same command reads the files afresh. A write
+    // the file system refused or lost meets the same file system again, and a unit whose name
+    // now leads to another program's file would write that file.
+    if (failed == FailedUnit::WrittenElsewhere) {
+        message += QStringLiteral(". Look at both files before running the same command again: "
+                                  "it would write the other program's file.");
+    } else if (dynamic_cast<const UnitFileChangedError *>(&error)) {
+        message += QStringLiteral(". Running the same command again writes the rest and leaves "
+                                  "those written alone.");
+    } else {
+        message += QStringLiteral(". Running the same command again may meet the same failure "
+                                  "of the file system: check the medium, or copy the folder to "
+                                  "another file system and run the command there.");
+    }
     return message;
 }
 
@@ -122,10 +140,15 @@ void commitAll(std::vector<UnitSave> &staged,
         try {
             staged[k].commit(onDisk);
         } catch (const RecordError &error) {
-            const bool took = onDisk.identity.size >= 0;
-            if (took && written)
+            // A unit whose record went to the file its name led to before holds what it held:
+            // its name now leads to another program's file.
+            const FailedUnit failed = dynamic_cast<const UnitFileReplacedError *>(&error)
+                                          ? FailedUnit::WrittenElsewhere
+                                      : onDisk.identity.size >= 0 ? FailedUnit::Written
+                                                                  : FailedUnit::NotWritten;
+            if (failed == FailedUnit::Written && written)
                 written(staged[k], onDisk);
-            const QString message = commitFailure(error.message(), staged, k, took);
+            const QString message = commitFailure(error, staged, k, failed);
             staged.clear();
             throw RecordError(message);
         }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,3 +30,7 @@ bool MayWriteOver(const QByteArray &onDisk,
 
 // Throws the UnitFileError that says a written file, read back, does not hold what was written.
 [[noreturn]] void ReportWriteNotKept(const QString &path);
+
+// Throws the UnitFileReplacedError that says path was replaced while its new record was
+// written in place; holders are the other names of the file that took the record.
+[[noreturn]] void ReportWrittenElsewhere(const QString &path, const QStringList &holders);

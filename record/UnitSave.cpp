@@ -46,6 +46,24 @@ void ReportWriteNotKept(const QString &path)
                                          "system did not keep it."));
 }
 
+void ReportWrittenElsewhere(const QString &path, const QStringList &holders)
+{
+    QStringList quoted;
+    for (const QString &holder : holders)
+        quoted << QuotedPath(holder);
+    const QString where
+        = holders.isEmpty()
+              ? QStringLiteral("which no name in its folder leads to any more")
+              : QStringLiteral("which %1 still %2")
+                    .arg(quoted.join(QLatin1String(", ")),
+                         holders.size() == 1 ? QStringLiteral("names") : QStringLiteral("name"));
+    throw UnitFileReplacedError(
+        QStringLiteral("Another program put a file of its own in the place of %1 while the save "
+                       "wrote it: that name now leads to the other program's file, which was left "
+                       "as it is, and the new record went to the file the name led to before, %2.")
+            .arg(QuotedPath(path), where));
+}
+
 DiskState
 CompareWithDisk(const QString &path, UnitFileState &seen, const QByteArray &tail, QByteArray *found)
 {

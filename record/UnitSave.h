@@ -38,6 +38,14 @@ public:
     using UnitFileError::UnitFileError;
 };
 
+// A save written in place whose file another program renamed something over while it wrote: the
+// new record is in the file the name led to before, and the name leads to the other program's.
+class UnitFileReplacedError : public UnitFileError
+{
+public:
+    using UnitFileError::UnitFileError;
+};
+
 // A file another program changed, as the user was shown it and agreed to write over: its
 // bytes then. A save given them writes over exactly those bytes, besides what was read; a file
 // changed again since is refused as any change is. None: only the file as read is written over.

@@ -5,6 +5,7 @@
 #include "record/posix/NewFile.h"
 #include "record/posix/PosixFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,6 +83,46 @@ bool kept(const QString &target,
     return SameBytes(readAll(fd.get(), path), record, tail);
 }
 
+// Whether target's name still leads to the file whose status is opened.
+bool nameLeadsTo(const QString &target, const struct stat &opened)
+{
+    struct stat there
+    {
+    };
+    return ::stat(QFile::encodeName(target).constData(), &there) == 0
+           && there.st_dev == opened.st_dev && there.st_ino == opened.st_ino;
+}
+
+// The names in target's folder that lead to the file whose status is held, target's own aside.
+QStringList namesOf(const QString &target, const struct stat &held)
+{
+    const QFileInfo info(target);
+    const QDir folder = info.dir();
+    QStringList names;
+    for (const QString &name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        struct stat there
+        {
+        };
+        // A FUSE file system keeps a file renamed over while open under such a name until it is
+        // closed: not a name that lasts.
+        if (name != info.fileName() && !name.startsWith(QLatin1String(".fuse_hidden"))
+            && ::lstat(QFile::encodeName(folder.filePath(name)).constData(), &there) == 0
+            && there.st_dev == held.st_dev && there.st_ino == held.st_ino) {
+            names << target.left(target.size() - info.fileName().size()) + name; // as given
+        }
+    }
+    return names;
+}
+
+// Whether a file's owner, group, mode or other metadata may have changed between two looks.
+bool metadataMoved(const struct stat &before, const struct stat &now)
+{
+    return now.st_mode != before.st_mode || now.st_uid != before.st_uid
+           || now.st_gid != before.st_gid || now.st_ctim.tv_sec != before.st_ctim.tv_sec
+           || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec;
+}
+
 // A staged new file, read back before it is named complete: a file system that dropped its
 // write must never have an empty file renamed over the unit.
 void requireKeptNewFile(int fd, const QString &path, const QByteArray &bytes)
@@ -104,6 +145,9 @@ struct UnitSave::Staged
     NewFile fresh;
     bool existed = true; // a file was there when the save was prepared
     bool inPlace = false;
+    struct stat stagedFrom
+    {
+    }; // the file's status when its metadata went to the new file
 
     // Whether the file still holds what was read. Only its bytes count: its identity also moves
     // when nothing changed (a touch, a chmod, the node numbers of exFAT, an overlayfs copy-up)
@@ -116,6 +160,7 @@ struct UnitSave::Staged
 
     void stageNewFile();
     bool stageReplacement(const struct stat &oldStatus);
+    void giveMetadataAsNow(int now);
     void commitReplacement(UnitFileState &onDisk);
     void commitInPlace(UnitFileState &onDisk);
 };
@@ -188,6 +233,7 @@ bool UnitSave::Staged::stageReplacement(const struct stat &oldStatus)
     writeAllAt(fd, bytes, path);
     if (!CopyMetadata(old.get(), oldStatus, path, fd))
         return false;
+    stagedFrom = oldStatus;
     syncFile(fd, path);
     requireKeptNewFile(fd, path, bytes);
     fresh.finish(target);
@@ -222,8 +268,10 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
         const Descriptor now(openForReading(target));
         if (now.get() < 0 ? errno != ENOENT || existed : !existed)
             RefuseChangeOnDisk(path);
-        if (now.get() >= 0)
+        if (now.get() >= 0) {
             checkUnchanged(readAll(now.get(), path));
+            giveMetadataAsNow(now.get());
+        }
     }
     if (::rename(QFile::encodeName(fresh.path()).constData(), QFile::encodeName(target).constData())
         != 0) {
@@ -237,6 +285,27 @@ void UnitSave::Staged::commitReplacement(UnitFileState &onDisk)
     if (::stat(QFile::encodeName(target).constData(), &now) == 0)
         onDisk = {identityOf(now), record};
     syncFolder(QFileInfo(target).path(), path);
+}
+
+void UnitSave::Staged::giveMetadataAsNow(int now)
+{
+    // A chmod, chown, ACL or attribute another program gave the file during the save is the
+    // file's as it is now, and the new file takes it. A file that has since taken a second name
+    // or an owner the new file cannot have must keep its inode: refused, so that the same save
+    // again writes it in place.
+    const struct stat status = fileStatus(now, path);
+    if (!metadataMoved(stagedFrom, status))
+        return;
+    if (status.st_nlink > 1 || !MayKeepOwner(status))
+        RefuseChangeOnDisk(path);
+    const Descriptor copy(openRegularFile(fresh.path(), O_RDWR, "write"));
+    if (((status.st_uid != stagedFrom.st_uid || status.st_gid != stagedFrom.st_gid)
+         && ::fchown(copy.get(), status.st_uid, status.st_gid) != 0)
+        || !CopyMetadata(now, status, path, copy.get())) {
+        RefuseChangeOnDisk(path);
+    }
+    syncFile(copy.get(), path);
+    stagedFrom = status;
 }
 
 namespace {
@@ -258,6 +327,10 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
 {
     const int fd = old.get();
     const struct stat now = fileStatus(fd, path);
+    // Another program's file renamed over the name since it was opened is not this save's to
+    // write, nor is the file the name no longer leads to.
+    if (!nameLeadsTo(target, now))
+        RefuseChangeOnDisk(path);
     const QByteArray onDiskNow = readAll(fd, path);
     checkUnchanged(onDiskNow);
     const QByteArray bytes = SavedBytes(record, tail);
@@ -274,6 +347,12 @@ void UnitSave::Staged::commitInPlace(UnitFileState &onDisk)
             fail("write", path, systemReason());
     }
     const struct stat written = fileStatus(fd, path);
+    if (!nameLeadsTo(target, written)) {
+        // Renamed over while it wrote: the bytes are in the file the name led to, which is
+        // synced all the same, and the name's file is the other program's.
+        syncFile(fd, path);
+        ReportWrittenElsewhere(path, namesOf(target, written));
+    }
     onDisk = {identityOf(written), record};
     // A write by an ordinary user clears the set-user and set-group bits; the owner sets them
     // again.

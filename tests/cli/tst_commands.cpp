@@ -93,6 +93,8 @@ private slots:
     void setAndImportWriteTheRecordAndSayWhat();
     void aBatchIsWrittenWholeOrNotAtAll_data();
     void aBatchIsWrittenWholeOrNotAtAll();
+    void aRaceDuringABatchIsToldAsItHappened_data();
+    void aRaceDuringABatchIsToldAsItHappened();
     void aCopyLeftByACutOffSaveIsReported_data();
     void aCopyLeftByACutOffSaveIsReported();
     void anOrdinaryUsersBatch();
@@ -224,8 +226,9 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll_data()
         << "Cannot write \"b.wsa\": Input/output error. No file was changed.";
     const QString secondOfThree
         = "Cannot write \"b.wsa\": Input/output error. 1 of 3 changed files were written "
-          "(a.wsa); 2 were not (b.wsa, c.wsa). Running the same command again writes the rest "
-          "and leaves those written alone.";
+          "(a.wsa); 2 were not (b.wsa, c.wsa). Running the same command again may meet the "
+          "same failure of the file system: check the medium, or copy the folder to another file "
+          "system and run the command there.";
     QTest::newRow("the second rename of three refused")
         << "rename" << 1 << false << QStringList{"a.wsa"} << secondOfThree;
     // A file written in place comes after every rename, so a refused rename spares it too.
@@ -234,13 +237,22 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll_data()
     QTest::newRow("the record written in place refused, after the renames")
         << "pwrite" << 2 << true << QStringList{"a.wsa", "b.wsa"}
         << "Cannot write \"c.wsa\": Input/output error. 2 of 3 changed files were written "
-           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again writes the rest "
-           "and leaves those written alone.";
+           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again may meet the "
+           "same failure of the file system: check the medium, or copy the folder to another "
+           "file system and run the command there.";
+    // What a FAT driver that drops a write made on a descriptor it read first does.
+    QTest::newRow("the record written in place dropped, after the renames")
+        << "drop" << 2 << true << QStringList{"a.wsa", "b.wsa"}
+        << "\"c.wsa\" still holds the old record after the write: the file system did not keep "
+           "it. 2 of 3 changed files were written (a.wsa, b.wsa); 1 was not (c.wsa). Running the "
+           "same command again may meet the same failure of the file system: check the medium, "
+           "or copy the folder to another file system and run the command there.";
     QTest::newRow("the last rename refused")
         << "rename" << 2 << false << QStringList{"a.wsa", "b.wsa"}
         << "Cannot write \"c.wsa\": Input/output error. 2 of 3 changed files were written "
-           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again writes the rest "
-           "and leaves those written alone.";
+           "(a.wsa, b.wsa); 1 was not (c.wsa). Running the same command again may meet the "
+           "same failure of the file system: check the medium, or copy the folder to another "
+           "file system and run the command there.";
 }
 
 void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
@@ -268,6 +280,7 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
         FaultInjection::sparedCalls = spared;
         FaultInjection::Fault failing(fault == "fsync"    ? FaultInjection::failFsync
                                       : fault == "pwrite" ? FaultInjection::failPwrite
+                                      : fault == "drop"   ? FaultInjection::dropPwrite
                                                           : FaultInjection::failRename);
         result = ImportCommand("units.csv", false);
     }
@@ -298,6 +311,61 @@ void TestCommands::aBatchIsWrittenWholeOrNotAtAll()
             said += names[n].toUtf8() + ": Cost: 300 -> " + QByteArray::number(n + 1) + "\n";
     }
     QCOMPARE(result.out, said);
+}
+
+void TestCommands::aRaceDuringABatchIsToldAsItHappened_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("heldAt"); // the save's pwrite at which the other program acts
+    QTest::addColumn<QByteArray>("linkHolds");
+    QTest::addColumn<QString>("message");
+    // c.wsa, with a second link, is written in place after the two renames; the other program
+    // renames its own file over c.wsa.
+    QTest::newRow("before the record is written in place")
+        << "file,Cost\nc.wsa,3\na.wsa,1\nb.wsa,2\n"
+        << 1 << QByteArray()
+        << "Cannot write \"c.wsa\": The file changed on disk since it was read. 2 of 3 changed "
+           "files were written (a.wsa, b.wsa); 1 was not (c.wsa). Running the same command "
+           "again writes the rest and leaves those written alone.";
+    QTest::newRow("while the record is written in place")
+        << "file,Cost\na.wsa,1\nb.wsa,2\nc.wsa,3\n"
+        << 3 << QByteArray("written")
+        << "Another program put a file of its own in the place of \"c.wsa\" while the save "
+           "wrote it: that name now leads to the other program's file, which was left as it is, "
+           "and the new record went to the file the name led to before, which \"c-link.wsa\" "
+           "still names. 3 of 3 changed files were written (a.wsa, b.wsa, c.wsa). Look at both "
+           "files before running the same command again: it would write the other program's "
+           "file.";
+}
+
+void TestCommands::aRaceDuringABatchIsToldAsItHappened()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, heldAt);
+    QFETCH(QByteArray, linkHolds);
+    QFETCH(QString, message);
+    writeFile("c.wsa", fixture());
+    QCOMPARE(::link("c.wsa", "c-link.wsa"), 0);
+    QByteArray theirs = fixture();
+    theirs[23] = 0x77;
+    writeFile("theirs.wsa", theirs);
+    writeFile("units.csv", sheet.toUtf8());
+    QByteArray cWritten = fixture();
+    cWritten[22] = 0;
+    cWritten[23] = 3; // Cost 3
+
+    int calls = 0;
+    FaultInjection::beforePwrite = [&] {
+        if (++calls == heldAt)
+            QCOMPARE(::rename("theirs.wsa", "c.wsa"), 0);
+    };
+    const CommandResult result = ImportCommand("units.csv", false);
+    FaultInjection::beforePwrite = {};
+    QCOMPARE(result.status, 1);
+    QCOMPARE(result.messages, QStringList{message});
+    QCOMPARE(result.out, QByteArray());  // nothing is said changed once the batch failed
+    QCOMPARE(readFile("c.wsa"), theirs); // the other program's file, as it left it
+    QCOMPARE(readFile("c-link.wsa"), linkHolds.isEmpty() ? fixture() : cWritten);
 }
 
 void TestCommands::aCopyLeftByACutOffSaveIsReported_data()

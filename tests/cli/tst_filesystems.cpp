@@ -2,11 +2,13 @@
 // tmpfs, overlayfs as containers use, and unit files bind-mounted into a folder. The test
 // mounts each in a mount namespace of its own, so nothing it mounts is seen outside it or
 // outlives it, and runs zarn-unit under strace to kill it, or to lose a write, at a chosen
-// system call.
+// system call; and it holds a save of its own at a system call while another program acts.
 
 #include "record/UnitFile.h"
+#include "record/UnitSave.h"
 #include "support/ChildProcess.h"
 #include "support/DesignOffsets.h"
+#include "support/FaultInjection.h"
 #include "support/LongLoops.h"
 #include "support/TestFiles.h"
 
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -102,6 +105,8 @@ private slots:
     void unitsOnTwoMountsWithEqualInodesAreTwoFiles();
     void aWriteNotKeptIsReportedAndNothingIsPrinted_data();
     void aWriteNotKeptIsReportedAndNothingIsPrinted();
+    void aSaveMeetingAnotherProgramKeepsItsChange_data();
+    void aSaveMeetingAnotherProgramKeepsItsChange();
 
 private:
     // Mounts a fresh file system of the kind on a new folder and gives the folder, or skips the
@@ -171,7 +176,9 @@ bool TestFileSystems::mount(const QString &program, const QStringList &arguments
 
 QString TestFileSystems::mountFresh(const QString &kind)
 {
-    const QString folder = newFolder(kind);
+    const QString folder = newFolder(QString(kind).replace(", ", "-"));
+    if (kind == "ext4") // the temporary folder's own file system, as on the machines we test on
+        return folder;
     QString why;
     bool done = false;
     if (kind == "tmpfs") {
@@ -197,9 +204,14 @@ QString TestFileSystems::mountFresh(const QString &kind)
                 loops.push_back(device);
                 done = mount("mount.exfat-fuse", {device, folder}, &why);
             }
-        } else if (kind == "NTFS") {
+        } else if (kind.startsWith("NTFS")) {
+            // "NTFS, permissions": with the driver's POSIX owners and modes, which a chmod and
+            // a chown change.
+            QStringList options{image, folder};
+            if (kind.contains("permissions"))
+                options = QStringList{"-o", "permissions"} + options;
             const Run format = run("mkntfs", {"-F", "-Q", "-q", image});
-            done = format.exitCode == 0 && mount("ntfs-3g", {image, folder}, &why);
+            done = format.exitCode == 0 && mount("ntfs-3g", options, &why);
             if (format.exitCode != 0)
                 why = "mkntfs: " + QString::fromLocal8Bit(format.err);
         }
@@ -551,6 +563,143 @@ void TestFileSystems::aWriteNotKeptIsReportedAndNothingIsPrinted()
     QVERIFY2(done.err.contains(message.toUtf8()), done.err.constData());
     QVERIFY2(done.err.contains(QFile::encodeName(unit)), done.err.constData());
     QCOMPARE(done.out, QByteArray()); // nothing is said to have been changed
+}
+
+void TestFileSystems::aSaveMeetingAnotherProgramKeepsItsChange_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("race");
+    QTest::addColumn<bool>("unprivileged");
+    for (const char *kind : {"ext4", "tmpfs", "NTFS, permissions"}) {
+        for (const char *race : {"renamed over before the write in place",
+                                 "renamed over during the write in place",
+                                 "chmod during a replacement",
+                                 "chown during a replacement"}) {
+            QTest::addRow("%s, %s", kind, race) << kind << race << false;
+        }
+    }
+    // What an ordinary user meets: their own units, another program of theirs at work.
+    for (const char *race : {"renamed over before the write in place",
+                             "renamed over during the write in place",
+                             "chmod during a replacement"}) {
+        QTest::addRow("ext4, %s, as uid 65534", race) << "ext4" << race << true;
+    }
+}
+
+namespace {
+
+// The unit's Cost as the file holds it, or a word saying why there is none.
+QString costIn(const QString &path)
+{
+    const QByteArray bytes = readFile(path);
+    if (bytes.size() < 100)
+        return QStringLiteral("none");
+    return QString::number((uchar(bytes[Offset::Cost]) << 8) | uchar(bytes[Offset::Cost + 1]));
+}
+
+// What a save of u.wsa with Cost 1 says while another program does race to the folder: the
+// message, each file's Cost, u.wsa's mode and owner, and the names the folder holds.
+QString raceReport(const QString &folder, const QString &race)
+{
+    const QString unit = folder + "/u.wsa";
+    const QString other = folder + "/other.wsa";
+    const QString theirs = folder + "/theirs.wsa";
+    writeFile(unit, unitWithCost(300));
+    writeFile(theirs, unitWithCost(777));
+    if (race.startsWith("renamed"))
+        ::link(QFile::encodeName(unit).constData(), QFile::encodeName(other).constData());
+    ::chmod(QFile::encodeName(unit).constData(), 0644);
+    const UnitFileContents loaded = ReadUnitFile(unit);
+    UnitRecordBytes edited = loaded.record;
+    const QByteArray ours = unitWithCost(1).left(UnitRecordSize);
+    std::copy(ours.begin(), ours.end(), edited.begin());
+
+    // The other program: a process of its own, started while the save is held.
+    const auto act = [](const QStringList &command) {
+        QProcess::execute(command.first(), command.mid(1));
+    };
+    QString message;
+    {
+        UnitSave save(unit, edited, loaded.tail, loaded.onDisk);
+        if (race == "renamed over before the write in place") {
+            act({"mv", theirs, unit});
+        } else if (race == "renamed over during the write in place") {
+            FaultInjection::beforePwrite = [&] {
+                FaultInjection::beforePwrite = {};
+                act({"mv", theirs, unit});
+            };
+        } else if (race.startsWith("chmod")) {
+            act({"chmod", "640", unit});
+        } else {
+            act({"chown", "65534:65534", unit});
+        }
+        UnitFileState onDisk = loaded.onDisk;
+        message = messageOf([&] { save.commit(onDisk); });
+        FaultInjection::beforePwrite = {};
+    }
+    struct stat status
+    {
+    };
+    ::stat(QFile::encodeName(unit).constData(), &status);
+    // A FUSE driver keeps a file renamed over under a hidden name of its own until its last
+    // descriptor is released, which it may do a moment later: not a name the save left.
+    QStringList names = entriesOf(folder);
+    names.removeIf([](const QString &name) { return name.startsWith(".fuse_hidden"); });
+    QStringList report{message,
+                       "u.wsa: Cost " + costIn(unit),
+                       QStringLiteral("mode %1, owner %2:%3")
+                           .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                           .arg(status.st_uid)
+                           .arg(status.st_gid)};
+    if (QFile::exists(other))
+        report << "other.wsa: Cost " + costIn(other);
+    report << "names: " + names.join(", ");
+    return report.join('\n');
+}
+
+} // namespace
+
+void TestFileSystems::aSaveMeetingAnotherProgramKeepsItsChange()
+{
+    // The save is held at a system call (or between its two steps, where a batch's files wait)
+    // while another program acts; every file then is either as that program left it or as the
+    // save made it, and the message says which.
+    QFETCH(QString, kind);
+    QFETCH(QString, race);
+    QFETCH(bool, unprivileged);
+    MOUNT_OR_SKIP(folder, kind);
+    for (const QString &on : {base->path(), folder})
+        QCOMPARE(::chmod(QFile::encodeName(on).constData(), unprivileged ? 0777 : 0755), 0);
+    const QString report = runInChild(unprivileged, 022, [&] { return raceReport(folder, race); });
+
+    const QString unit = folder + "/u.wsa";
+    const uid_t owner = race.startsWith("chown") ? NobodyId : actorUser(unprivileged);
+    const QString ownerText = QStringLiteral("owner %1:%2").arg(owner).arg(owner);
+    QString expected;
+    if (race == "renamed over before the write in place") {
+        expected = "Cannot write \"" + unit
+                   + "\": The file changed on disk since it was read.\n"
+                     "u.wsa: Cost 777\nmode 0644, "
+                   + ownerText
+                   + "\nother.wsa: Cost 300\n"
+                     "names: other.wsa, u.wsa";
+    } else if (race == "renamed over during the write in place") {
+        expected = "Another program put a file of its own in the place of \"" + unit
+                   + "\" while the save wrote it: that name now leads to the other program's "
+                     "file, which was left as it is, and the new record went to the file the "
+                     "name led to before, which \""
+                   + folder
+                   + "/other.wsa\" still names.\n"
+                     "u.wsa: Cost 777\nmode 0644, "
+                   + ownerText
+                   + "\nother.wsa: Cost 1\n"
+                     "names: other.wsa, u.wsa";
+    } else {
+        expected = "<no failure>\nu.wsa: Cost 1\nmode "
+                   + QString(race.startsWith("chmod") ? "0640" : "0644") + ", " + ownerText
+                   + "\nnames: theirs.wsa, u.wsa";
+    }
+    QCOMPARE(report, expected);
 }
 
 QTEST_GUILESS_MAIN(TestFileSystems)

@@ -52,6 +52,8 @@ int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned
 ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
 {
     static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite");
+    if (const std::function<void()> hook = FaultInjection::beforePwrite)
+        hook(); // a copy, so that the hook may unset itself
     if (FaultInjection::strikes(FaultInjection::dropPwrite))
         return ssize_t(count); // lost, as a file system that does not keep it would lose it
     return FaultInjection::strikes(FaultInjection::failPwrite) ? injected()
@@ -61,6 +63,8 @@ ssize_t pwrite(int fd, const void *buffer, size_t count, off_t offset)
 ssize_t pwrite64(int fd, const void *buffer, size_t count, off_t offset)
 {
     static auto *real = next<ssize_t(int, const void *, size_t, off_t)>("pwrite64");
+    if (const std::function<void()> hook = FaultInjection::beforePwrite)
+        hook(); // a copy, so that the hook may unset itself
     if (FaultInjection::strikes(FaultInjection::dropPwrite))
         return ssize_t(count); // lost, as a file system that does not keep it would lose it
     return FaultInjection::strikes(FaultInjection::failPwrite) ? injected()

@@ -105,6 +105,8 @@ private slots:
     void unitsOnTwoMountsWithEqualInodesAreTwoFiles();
     void aWriteNotKeptIsReportedAndNothingIsPrinted_data();
     void aWriteNotKeptIsReportedAndNothingIsPrinted();
+    void aCopyBesideAnUnchangedUnitIsNamed_data();
+    void aCopyBesideAnUnchangedUnitIsNamed();
     void aSaveMeetingAnotherProgramKeepsItsChange_data();
     void aSaveMeetingAnotherProgramKeepsItsChange();
 
@@ -524,24 +526,34 @@ void TestFileSystems::unitsOnTwoMountsWithEqualInodesAreTwoFiles()
 
 void TestFileSystems::aWriteNotKeptIsReportedAndNothingIsPrinted_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    // The record's one write in place, said done and never made: what a FAT driver that
-    // drops a write does.
-    QTest::newRow("the write lost") << "inject=pwrite64:retval=92"
-                                    << "still holds the old record after the write: the file "
-                                       "system did not keep it.";
+    for (const char *kind : {"ext4", "tmpfs", "NTFS, permissions"}) {
+        // The record's one write in place, said done and never made: what a FAT driver that
+        // drops a write does. The same command again would meet the same driver.
+        QTest::addRow("%s, the write lost", kind)
+            << kind << "inject=pwrite64:retval=92"
+            << "still holds the old record after the write: the file system did not keep it. 0 "
+               "of 1 changed files were written; 1 was not (UNIT). Running the same command again "
+               "may meet the same failure of the file system: "
+               "check the medium, or copy the folder to another file system and run the command "
+               "there.";
+    }
     // The last read, the one that reads the file back, refused.
-    QTest::newRow("the read back refused") << "inject=pread64:error=EIO:when=LAST"
-                                           << ": Input/output error.";
+    QTest::newRow("tmpfs, the read back refused") << "tmpfs"
+                                                  << "inject=pread64:error=EIO:when=LAST"
+                                                  << ": Input/output error.";
 }
 
 void TestFileSystems::aWriteNotKeptIsReportedAndNothingIsPrinted()
 {
+    QFETCH(QString, kind);
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    MOUNT_OR_SKIP(folder, "tmpfs");
+    MOUNT_OR_SKIP(folder, kind);
     const QString unit = folder + "/trike.wsa";
+    message.replace("UNIT", unit); // the unit as named
     writeFile(unit, unitWithCost(300));
     // A second link keeps the save in place, one write of the record.
     QCOMPARE(::link(QFile::encodeName(unit).constData(),
@@ -562,7 +574,36 @@ void TestFileSystems::aWriteNotKeptIsReportedAndNothingIsPrinted()
     QCOMPARE(done.exitCode, 1);
     QVERIFY2(done.err.contains(message.toUtf8()), done.err.constData());
     QVERIFY2(done.err.contains(QFile::encodeName(unit)), done.err.constData());
+    QVERIFY2(!done.err.contains("writes the rest"), done.err.constData());
     QCOMPARE(done.out, QByteArray()); // nothing is said to have been changed
+}
+
+void TestFileSystems::aCopyBesideAnUnchangedUnitIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"ext4", "tmpfs", "NTFS, permissions"})
+        QTest::newRow(kind) << kind;
+}
+
+void TestFileSystems::aCopyBesideAnUnchangedUnitIsNamed()
+{
+    // A rerun of a killed batch whose units already hold their values still says where a copy
+    // may hold newer bytes of a unit.
+    QFETCH(QString, kind);
+    MOUNT_OR_SKIP(folder, kind);
+    const QString unit = folder + "/k.wsa";
+    writeFile(unit, unitWithCost(300));
+    writeFile(folder + "/.k.wsa.zarn-save-abc123", unitWithCost(1));
+    writeFile(folder + "/.k.wsa.zarn-partial-abc123", QByteArray("cut"));
+    const Run done = run(ZARN_UNIT, {"set", unit, "Cost=300"});
+    QCOMPARE(done.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(done.err),
+             "zarn-unit: \"" + folder
+                 + "/.k.wsa.zarn-save-abc123\" is a copy that a save cut off "
+                   "before it finished left beside \""
+                 + unit + "\"; the unit file is whole, and the copy may be deleted.\n");
+    QCOMPARE(entriesOf(folder), (QStringList{".k.wsa.zarn-save-abc123", "k.wsa"}));
+    QCOMPARE(readFile(folder + "/.k.wsa.zarn-save-abc123"), unitWithCost(1));
 }
 
 void TestFileSystems::aSaveMeetingAnotherProgramKeepsItsChange_data()

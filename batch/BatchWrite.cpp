@@ -3,6 +3,7 @@
 #include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
+#include "record/SaveRules.h"
 #include "record/StagedCopy.h"
 #include "record/SystemFile.h"
 #include "record/UnitSave.h"
@@ -99,11 +100,16 @@ QString commitFailure(const RecordError &error,
 
 namespace {
 
-// Stages one more unit's save; a failure unwinds every staged copy.
-void stageOne(std::vector<UnitSave> &staged, const Unit &unit, const AgreedBytes &agreed = {})
+// Stages one more file's save; a failure unwinds every staged copy.
+void stageOne(std::vector<UnitSave> &staged,
+              const QString &path,
+              const UnitRecordBytes &record,
+              const QByteArray &tail,
+              const UnitFileState &expected,
+              const AgreedBytes &agreed = {})
 {
     try {
-        staged.emplace_back(unit.path, unit.edited, unit.file.tail, unit.file.onDisk, agreed);
+        staged.emplace_back(path, record, tail, expected, agreed);
     } catch (const UnitFileChangedError &error) {
         staged.clear(); // a program that asks about it needs to know it for what it is
         throw UnitFileChangedError(Sentence(error.message())
@@ -122,7 +128,8 @@ std::vector<UnitSave> stageAll(std::deque<Unit> &units)
     std::vector<UnitSave> staged;
     staged.reserve(units.size());
     while (!units.empty()) {
-        stageOne(staged, units.front());
+        const Unit &unit = units.front();
+        stageOne(staged, unit.path, unit.edited, unit.file.tail, unit.file.onDisk);
         units.pop_front();
     }
     return staged;
@@ -190,7 +197,12 @@ void WriteUnits(const std::vector<Unit *> &units, const AgreedChanges &agreed)
     std::map<QString, Unit *> unitOf; // the staged saves are reordered; their paths tell them
     for (Unit *unit : units) {
         const auto found = agreed.find(unit->path);
-        stageOne(staged, *unit, found == agreed.end() ? AgreedBytes() : AgreedBytes(found->second));
+        stageOne(staged,
+                 unit->path,
+                 unit->edited,
+                 unit->file.tail,
+                 unit->file.onDisk,
+                 found == agreed.end() ? AgreedBytes() : AgreedBytes(found->second));
         unitOf[unit->path] = unit;
     }
     commitAll(staged, [&](const UnitSave &save, const UnitFileState &onDisk) {
@@ -198,4 +210,30 @@ void WriteUnits(const std::vector<Unit *> &units, const AgreedChanges &agreed)
         unit.file.record = unit.edited;
         unit.file.onDisk = onDisk;
     });
+}
+
+void WriteWholeFiles(const std::vector<WholeFileWrite> &writes)
+{
+    SystemFile::allowManyOpenFiles();
+    std::vector<UnitSave> staged;
+    staged.reserve(writes.size());
+    for (const WholeFileWrite &write : writes) {
+        UnitRecordBytes record{};
+        std::copy_n(
+            write.bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
+        const QByteArray tail = write.bytes.mid(qsizetype(UnitRecordSize));
+        if (write.read) {
+            // The file as read is what may be written over; its tail is not the new one.
+            stageOne(staged,
+                     write.path,
+                     record,
+                     tail,
+                     write.read->onDisk,
+                     SavedBytes(write.read->record, write.read->tail));
+        } else {
+            // Expected as a file that was not there: one there at the commit is refused.
+            stageOne(staged, write.path, record, tail, UnitFileState{});
+        }
+    }
+    commitAll(staged);
 }

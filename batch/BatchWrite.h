@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 // The units a command changes, in order, and the paths of all the files it read; those it read
@@ -37,6 +38,19 @@ QStringList LeftoverCopies(const Batch &batch, bool removeUnfinished = true);
 // written in place. A failure while staging removes what was staged and changes no file; one during
 // the commit says which files were written and which not.
 void WriteChanges(Batch batch, bool dryRun, QByteArray &out);
+
+// A file a command writes whole, record and tail: over the file as it was read, which must still
+// hold those bytes, or, with no read, as a new file where none may be.
+struct WholeFileWrite
+{
+    QString path;
+    QByteArray bytes;
+    std::optional<UnitFileContents> read;
+};
+
+// The same write as WriteChanges for files whose tail changes too, or that are new: every file
+// staged before any is replaced, then all or none. It says nothing; the caller does, after it.
+void WriteWholeFiles(const std::vector<WholeFileWrite> &writes);
 
 // The bytes the user agreed to write over, by the unit's path: another program's change, as the
 // question showed it.

@@ -4,6 +4,9 @@
 #include "record/RecordError.h"
 
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 NameMatch::NameMatch(const QStringList &theirNames)
 {
@@ -52,4 +55,30 @@ const UnitRecordBytes *ReferenceUnits::recordFor(const QString &name) const
 QString ReferenceUnits::problemFor(const QString &name) const
 {
     return problemOf.value(names.find(name));
+}
+
+MatchedFolders MatchFolders(const QString &folder, const QString &reference)
+{
+    MatchedFolders m;
+    for (const QString &path : UnitFilesIn(folder))
+        m.ours.insert(QFileInfo(path).fileName(), path);
+    for (const QString &path : UnitFilesIn(reference))
+        m.theirs.insert(QFileInfo(path).fileName(), path);
+    const NameMatch match(m.theirs.keys());
+    QSet<QString> theirsMatched;
+    for (const QString &name : m.ours.keys()) {
+        if (const QString other = match.find(name); !other.isEmpty()) {
+            m.matched.insert(name, other);
+            theirsMatched.insert(other);
+        }
+    }
+    m.names = m.ours.keys();
+    for (const QString &name : m.theirs.keys()) {
+        if (!theirsMatched.contains(name))
+            m.names << name;
+    }
+    std::sort(m.names.begin(), m.names.end(), [](const QString &x, const QString &y) {
+        return NaturalOrder(x, y) < 0;
+    });
+    return m;
 }

@@ -8,6 +8,7 @@
 #include "record/UnitRecord.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -50,3 +51,14 @@ private:
     QStringList messages;
     NameMatch names;
 };
+
+// The unit files of two folders, by file name, each of ours with the name of its match in
+// theirs, as the table matches a unit with its reference.
+struct MatchedFolders
+{
+    QMap<QString, QString> ours, theirs; // file name -> path
+    QMap<QString, QString> matched;      // our name -> theirs
+    QStringList names; // every name but a matched one of theirs, as a file manager sorts them
+};
+
+MatchedFolders MatchFolders(const QString &folder, const QString &reference);

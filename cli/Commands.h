@@ -20,8 +20,9 @@ struct CommandResult
 struct ShowOptions
 {
     bool json = false;
-    bool bytes = false; // the record as a hex dump, the fields named beside its rows
-    bool all = false;   // the whole tail, not its first 64 bytes
+    bool bytes = false;  // the record as a hex dump, the fields named beside its rows
+    bool all = false;    // the whole tail, not its first 64 bytes
+    bool noName = false; // the fields alone, without the line naming the file
 };
 
 // Prints every file it can read; each one it cannot is reported, and the status is then 1.
@@ -33,6 +34,10 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator 
 // The arguments are the files and the FIELD=VALUE assignments, in any order.
 CommandResult SetCommand(const QStringList &arguments);
 CommandResult DiffCommand(const QString &first, const QString &second);
+// The patch from the first file or folder to the second, on out, or, with outFile, in that file.
+CommandResult DiffPatchCommand(const QString &from, const QString &to, const QString &outFile);
+CommandResult
+ApplyCommand(const QString &patchFile, const QString &folder, bool dryRun, bool reverse);
 
 // The separator an option's value names: ",", ";", or a tab ("\t" or "tab" spell it too).
 // Throws UsageError for anything else.

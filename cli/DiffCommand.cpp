@@ -9,8 +9,6 @@
 #include "record/RecordError.h"
 
 #include <QFileInfo>
-#include <QMap>
-#include <QSet>
 
 #include <algorithm>
 
@@ -146,47 +144,12 @@ QStringList fieldDifferences(const Unit &unit, const Unit &reference, bool withD
     return lines;
 }
 
-// The unit files of two folders, by file name, each of ours with the name of its match in
-// theirs, as the table matches a unit with its reference.
-struct MatchedFolders
-{
-    QMap<QString, QString> ours, theirs; // file name -> path
-    QMap<QString, QString> matched;      // our name -> theirs
-    QStringList names; // every name but a matched one of theirs, as a file manager sorts them
-};
-
-MatchedFolders matchFolders(const QString &folder, const QString &reference)
-{
-    MatchedFolders m;
-    for (const QString &path : UnitFilesIn(folder))
-        m.ours.insert(QFileInfo(path).fileName(), path);
-    for (const QString &path : UnitFilesIn(reference))
-        m.theirs.insert(QFileInfo(path).fileName(), path);
-    const NameMatch match(m.theirs.keys());
-    QSet<QString> theirsMatched;
-    for (const QString &name : m.ours.keys()) {
-        if (const QString other = match.find(name); !other.isEmpty()) {
-            m.matched.insert(name, other);
-            theirsMatched.insert(other);
-        }
-    }
-    m.names = m.ours.keys();
-    for (const QString &name : m.theirs.keys()) {
-        if (!theirsMatched.contains(name))
-            m.names << name;
-    }
-    std::sort(m.names.begin(), m.names.end(), [](const QString &x, const QString &y) {
-        return NaturalOrder(x, y) < 0;
-    });
-    return m;
-}
-
 // The units of two folders matched by file name: which folder is which, then each differing
 // field, the count of the other bytes that differ, and the units that one folder alone has. A unit
 // that cannot be read is reported and makes the status 1.
 void diffFolders(const QString &folder, const QString &reference, CommandResult &result)
 {
-    const MatchedFolders m = matchFolders(folder, reference);
+    const MatchedFolders m = MatchFolders(folder, reference);
     const QMap<QString, QString> &ours = m.ours, &theirs = m.theirs, &matched = m.matched;
     const QStringList &names = m.names;
     Problems problems;

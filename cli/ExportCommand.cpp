@@ -6,8 +6,6 @@
 #include "record/Problems.h"
 #include "record/QuotedText.h"
 
-#include <QSaveFile>
-
 CommandResult ExportCommand(const QStringList &files, const QString &outFile, char separator)
 {
     return RunCommand([&](CommandResult &result) {
@@ -32,9 +30,6 @@ CommandResult ExportCommand(const QStringList &files, const QString &outFile, ch
             result.out = csv;
             return;
         }
-        QSaveFile file(outFile);
-        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-            throw RecordError(CannotMessage(QStringLiteral("write"), outFile, file.errorString()));
-        }
+        WriteOutputFile(outFile, csv);
     });
 }

@@ -64,12 +64,15 @@ QJsonObject unitObject(const Unit &unit, bool allTail)
     return object;
 }
 
-QString unitText(const Unit &unit)
+// The fields under the file's name, indented; or, without the name, one a line as they are, as
+// a version control system's text conversion shows them ("-Cost: 300").
+QString unitText(const Unit &unit, bool withName)
 {
-    QString text = ShownPath(unit.path) + QLatin1Char('\n');
+    QString text = withName ? ShownPath(unit.path) + QLatin1Char('\n') : QString();
+    const QLatin1String indent(withName ? "  " : "");
     for (const UnitColumn &column : UnitColumns())
-        text += QStringLiteral("  %1: %2\n")
-                    .arg(column.caption, ShownText(column, unit.file.record));
+        text += QStringLiteral("%1%2: %3\n")
+                    .arg(indent, column.caption, ShownText(column, unit.file.record));
     return text;
 }
 
@@ -139,6 +142,8 @@ CommandResult ShowCommand(const QStringList &files, const ShowOptions &options)
     return RunCommand([&](CommandResult &result) {
         if (options.json && options.bytes)
             throw UsageError(QStringLiteral("show takes --json or --bytes, not both"));
+        if (options.noName && (options.json || options.bytes))
+            throw UsageError(QStringLiteral("show takes --no-name without --json or --bytes"));
         if (options.all && !options.json && !options.bytes)
             throw UsageError(QStringLiteral("show takes --all with --bytes or --json"));
         // Every file that can be read is shown; each that cannot is said, as cat does.
@@ -150,7 +155,8 @@ CommandResult ShowCommand(const QStringList &files, const ShowOptions &options)
                 if (options.json)
                     all.append(unitObject(unit, options.all));
                 else
-                    texts << (options.bytes ? unitDump(unit, options.all) : unitText(unit));
+                    texts << (options.bytes ? unitDump(unit, options.all)
+                                            : unitText(unit, !options.noName));
             } catch (const RecordError &failure) {
                 result.messages << failure.message();
                 result.status = Failed;

@@ -44,17 +44,19 @@ char separatorOption(const QCommandLineParser &options)
 
 const Command Commands[] = {
     {"show",
-     "[--json | --bytes] [--all] FILE...",
+     "[--json | --bytes] [--all] [--no-name] FILE...",
      {{"json", nullptr, "the fields, opaque bytes and tail as a JSON array, an object a file"},
       {"bytes", nullptr, "the record as a hex dump, the fields named beside each row"},
-      {"all", nullptr, "the whole tail, not its first 64 bytes"}},
+      {"all", nullptr, "the whole tail, not its first 64 bytes"},
+      {"no-name", nullptr, "the fields alone, without the file's name, as git's textconv wants"}},
      1,
      -1,
      [](const QCommandLineParser &options, const QStringList &words) {
          return ShowCommand(words,
                             {options.isSet(QStringLiteral("json")),
                              options.isSet(QStringLiteral("bytes")),
-                             options.isSet(QStringLiteral("all"))});
+                             options.isSet(QStringLiteral("all")),
+                             options.isSet(QStringLiteral("no-name"))});
      },
      "Print each file's fields under their captions.",
      "List values are shown by entry name, and a value no entry names as \"value N\"; the\n"
@@ -109,11 +111,16 @@ const Command Commands[] = {
      "reported, and the files are then written all or nothing; a file the assignments do\n"
      "not change is not written."},
     {"diff",
-     "A B",
-     {},
+     "[--patch] A B [-o OUT.zup]",
+     {{"patch", nullptr, "write a patch from the first to the second, for apply"},
+      {"o", "OUT", "with --patch, write the patch to this file, not to standard output"}},
      2,
      2,
-     [](const QCommandLineParser &, const QStringList &words) {
+     [](const QCommandLineParser &options, const QStringList &words) {
+         if (options.isSet(QStringLiteral("patch")))
+             return DiffPatchCommand(words[0], words[1], options.value(QStringLiteral("o")));
+         if (options.isSet(QStringLiteral("o")))
+             throw UsageError(QStringLiteral("-o writes a patch, and takes --patch"));
          return DiffCommand(words[0], words[1]);
      },
      "Print the fields in which two files differ, or two folders' units.",
@@ -126,7 +133,33 @@ const Command Commands[] = {
      "own after the file's name, with both values and,\n"
      "for a number, the difference (\"Cost: 330 | 300 (+30, +10 %)\"), the count of other\n"
      "bytes that differ, and each unit that only one folder has. Exits 0 when nothing\n"
-     "differs, 1 when anything does."},
+     "differs, 1 when anything does.\n"
+     "With --patch, the differences from FROM (the game as shipped) to TO (the mod) as a\n"
+     "patch for apply: one line a change, each with its old and new value, every other\n"
+     "byte by its offset, and the units only one folder has whole. The man page gives the\n"
+     "patch's grammar. No patch is written when any unit cannot be read; once one is, the\n"
+     "exit status is 0."},
+    {"apply",
+     "PATCH FOLDER [--dry-run] [--reverse]",
+     {{"dry-run", nullptr, "print what would change and write nothing"},
+      {"reverse", nullptr, "apply the patch backwards, undoing it"}},
+     2,
+     2,
+     [](const QCommandLineParser &options, const QStringList &words) {
+         return ApplyCommand(words[0],
+                             words[1],
+                             options.isSet(QStringLiteral("dry-run")),
+                             options.isSet(QStringLiteral("reverse")));
+     },
+     "Apply a patch that diff --patch made to the units of a folder.",
+     "Every line is checked against the folder first. A field that holds the patch's old\n"
+     "value takes the new one; one that holds the new value already is left as it is; one\n"
+     "that holds anything else is a conflict. The prerequisites change bit by bit, so that\n"
+     "structures another mod added stay. Any conflict, a unit the patch changes that the\n"
+     "folder lacks, or a new unit whose name another file holds: each is reported, the\n"
+     "exit status is 1 and nothing is written. Otherwise all or nothing, as import writes,\n"
+     "and a unit the patch removes is removed last. Applying a patch twice\n"
+     "changes nothing the second time; --reverse gives back the files it was made from."},
     {"help", "[COMMAND]", {}, 0, 1, help, "Print this help, or a command's.", ""},
 };
 

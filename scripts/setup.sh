@@ -18,7 +18,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libacl1-dev libatt
 TEST_PACKAGES=(clang-14 libclang-rt-14-dev acl attr desktop-file-utils appstream
     binutils-mingw-w64-x86-64 libxml2-utils groff-base xdg-utils shared-mime-info libglib2.0-bin
     dpkg-dev file lintian sudo man-db gtk-update-icon-cache hicolor-icon-theme clang-format
-    strace exfat-fuse exfatprogs ntfs-3g)
+    strace exfat-fuse exfatprogs ntfs-3g git)
 DISPLAY_PACKAGES=(xvfb xauth x11-utils imagemagick)
 PACKAGE_PACKAGES=(dpkg-dev file)
 

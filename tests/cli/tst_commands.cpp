@@ -155,8 +155,8 @@ void TestCommands::commandsReturnWhatTheySay_data()
     QTest::newRow("no such command, over two lines")
         << QStringList{"sh\nwo"} << 2 << QByteArray()
         << QStringList{"There is no command \"sh\\nwo\"."};
-    QTest::newRow("diff of one file")
-        << QStringList{"diff", "a.wsa"} << 2 << QByteArray() << QStringList{"diff takes A B."};
+    QTest::newRow("diff of one file") << QStringList{"diff", "a.wsa"} << 2 << QByteArray()
+                                      << QStringList{"diff takes [--patch] A B [-o OUT.zup]."};
     QTest::newRow("set with no assignment")
         << QStringList{"set", "a.wsa"} << 2 << QByteArray()
         << QStringList{"set needs at least one FILE and one FIELD=VALUE."};
@@ -466,16 +466,18 @@ void TestCommands::helpComesFromTheTable()
 {
     const CommandResult overview = RunZarnUnit({"zarn-unit", "help"});
     QCOMPARE(overview.status, 0);
-    for (const char *line : {"  show [--json | --bytes] [--all] FILE...\n",
+    for (const char *line : {"  show [--json | --bytes] [--all] [--no-name] FILE...\n",
                              "  export [--separator CHAR] FILE... [-o OUT.csv]\n",
                              "  import [--separator CHAR] IN.csv [--dry-run]\n",
                              "  set FILE... FIELD=VALUE...\n",
-                             "  diff A B\n",
+                             "  diff [--patch] A B [-o OUT.zup]\n",
+                             "  apply PATCH FOLDER [--dry-run] [--reverse]\n",
                              "  help [COMMAND]\n"}) {
         QVERIFY2(overview.out.contains(line), line);
     }
     const CommandResult show = RunZarnUnit({"zarn-unit", "help", "show"});
-    QVERIFY2(show.out.startsWith("Usage: zarn-unit show [--json | --bytes] [--all] FILE...\n"),
+    QVERIFY2(show.out.startsWith(
+                 "Usage: zarn-unit show [--json | --bytes] [--all] [--no-name] FILE...\n"),
              show.out.constData());
     QCOMPARE(RunZarnUnit({"zarn-unit", "show", "--help"}).out, show.out);
     const CommandResult bare = RunZarnUnit({"zarn-unit"});
@@ -526,7 +528,7 @@ QString roffText(const QString &line)
 void TestCommands::manPageAndReadmeAgreeWithTheTable()
 {
     const QStringList synopses = overviewSynopses();
-    QCOMPARE(synopses.size(), 6);
+    QCOMPARE(synopses.size(), 7);
 
     // Each command's help starts with its synopsis, and names each of its options in it.
     for (const QString &synopsis : synopses) {
@@ -579,7 +581,8 @@ void TestCommands::manPageAndReadmeAgreeWithTheTable()
     };
     const QList<QPair<QString, QStringList>> forms{
         {"set", {"+=", "-=", "*=", "110%", "1.1", "half away from zero", "never clamped"}},
-        {"diff", {"two folders", "(+30, +10 %)", "file name"}},
+        {"diff", {"two folders", "(+30, +10 %)", "file name", "--patch"}},
+        {"apply", {"conflict", "bit by bit", "already", "all or nothing", "--reverse"}},
     };
     for (const auto &[name, texts] : forms) {
         const QString help = QString::fromUtf8(RunZarnUnit({"zarn-unit", "help", name}).out);

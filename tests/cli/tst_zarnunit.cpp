@@ -160,7 +160,7 @@ void TestZarnUnit::usageAndHelp_data()
                               << "Usage: zarn-unit set FILE... FIELD=VALUE..."
                               << "";
     QTest::newRow("diff --help") << QStringList{"diff", "--help"} << 0
-                                 << "Usage: zarn-unit diff A B"
+                                 << "Usage: zarn-unit diff [--patch] A B [-o OUT.zup]"
                                  << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "zarn-unit 1.0.0\n"
                                << "";
@@ -179,7 +179,7 @@ void TestZarnUnit::usageAndHelp_data()
     QTest::newRow("help for no command") << QStringList{"help", "frob"} << 2 << ""
                                          << "There is no command \"frob\".";
     QTest::newRow("missing arguments") << QStringList{"diff", "a.wsa"} << 2 << ""
-                                       << "zarn-unit: diff takes A B.\n";
+                                       << "zarn-unit: diff takes [--patch] A B [-o OUT.zup].\n";
     QTest::newRow("a separator of no kind")
         << QStringList{"import", "--separator", "|", "units.csv"} << 2 << ""
         << "zarn-unit: import: --separator takes \",\", \";\" or tab, not \"|\".\n";

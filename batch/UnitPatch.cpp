@@ -294,14 +294,12 @@ std::optional<QByteArray> hexBytes(const QString &text)
 UnitPatch PatchReader::read(const QByteArray &text)
 {
     if (text.contains('\0'))
-        throw RecordError(CannotMessage(QStringLiteral("read the patch"),
-                                        shownPath,
-                                        QStringLiteral("it is a binary file, not a patch")));
+        throw RecordError(shownPath
+                          + QStringLiteral(" cannot be read: it is a binary file, not a patch."));
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString all = decode(text);
     if (decode.hasError())
-        throw RecordError(CannotMessage(
-            QStringLiteral("read the patch"), shownPath, QStringLiteral("it is not UTF-8 text")));
+        throw RecordError(shownPath + QStringLiteral(" cannot be read: it is not UTF-8 text."));
     const QStringList lines = all.split(QLatin1Char('\n'));
     // The text after the last line break is empty in a patch written whole.
     for (qsizetype i = 0; i + 1 < lines.size() || (i < lines.size() && !lines[i].isEmpty()); ++i) {

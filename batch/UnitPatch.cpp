@@ -1,5 +1,7 @@
 #include "batch/UnitPatch.h"
 
+#include "batch/ReferenceUnits.h"
+#include "batch/Unit.h"
 #include "record/PrerequisiteFlags.h"
 #include "record/Problems.h"
 #include "record/QuotedText.h"
@@ -7,7 +9,9 @@
 #include "record/UnitRecord.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -165,6 +169,48 @@ PatchUnit PatchRemoving(const QString &name, const QByteArray &bytes)
     unit.kind = PatchUnit::Removed;
     std::swap(unit.before, unit.after);
     return unit;
+}
+
+UnitPatch PatchFromTo(const QList<NamedUnit> &from, const QList<NamedUnit> &to)
+{
+    QStringList names;
+    QHash<QString, const QByteArray *> old;
+    for (const NamedUnit &unit : from) {
+        names << unit.name;
+        old.insert(unit.name, &unit.bytes);
+    }
+    const NameMatch match(names);
+    struct Entry
+    {
+        QString name;
+        const QByteArray *from = nullptr, *to = nullptr;
+    };
+    QList<Entry> entries;
+    QSet<QString> matched;
+    for (const NamedUnit &unit : to) {
+        const QString base = match.find(unit.name);
+        // A changed unit keeps the base's name, which the folder it is applied to holds.
+        entries.append(
+            {base.isEmpty() ? unit.name : base, base.isEmpty() ? nullptr : old[base], &unit.bytes});
+        matched.insert(base);
+    }
+    for (const NamedUnit &unit : from) {
+        if (!matched.contains(unit.name))
+            entries.append({unit.name, &unit.bytes, nullptr});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return NaturalOrder(a.name, b.name) < 0;
+    });
+    UnitPatch patch;
+    for (const Entry &entry : entries) {
+        if (!entry.from)
+            patch.units << PatchAdding(entry.name, *entry.to);
+        else if (!entry.to)
+            patch.units << PatchRemoving(entry.name, *entry.from);
+        else if (*entry.from != *entry.to)
+            patch.units << PatchBetween(entry.name, *entry.from, *entry.to);
+    }
+    return patch;
 }
 
 QByteArray PatchText(const UnitPatch &patch, const QStringList &comments)

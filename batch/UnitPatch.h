@@ -94,6 +94,18 @@ PatchUnit PatchBetween(const QString &name, const QByteArray &from, const QByteA
 PatchUnit PatchAdding(const QString &name, const QByteArray &bytes);
 PatchUnit PatchRemoving(const QString &name, const QByteArray &bytes);
 
+// One side of a patch: a unit file's name and its whole bytes.
+struct NamedUnit
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// The patch from one side to the other: the units matched by file name as zarn-unit diff
+// matches two folders (the same name, else the one alike but for case), in the order a file
+// manager sorts names; a unit one side alone has is added or removed whole.
+UnitPatch PatchFromTo(const QList<NamedUnit> &from, const QList<NamedUnit> &to);
+
 // The patch as text; each comment line is written after "# ".
 QByteArray PatchText(const UnitPatch &patch, const QStringList &comments = {});
 

@@ -1,6 +1,6 @@
 #include "batch/BatchWrite.h"
 #include "batch/PatchApply.h"
-#include "batch/ReferenceUnits.h"
+#include "batch/Unit.h"
 #include "batch/UnitPatch.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -28,25 +28,16 @@ std::optional<QByteArray> wholeFile(const QString &path, Problems &problems)
     }
 }
 
-UnitPatch folderPatch(const QString &from, const QString &to, Problems &problems)
+// Every unit file of the folder, whole; each that cannot be read is a problem.
+QList<NamedUnit> unitsIn(const QString &folder, Problems &problems)
 {
-    RequireListableFolder(from, QStringLiteral("compare"));
-    RequireListableFolder(to, QStringLiteral("compare"));
-    const MatchedFolders m = MatchFolders(from, to);
-    UnitPatch patch;
-    for (const QString &name : m.names) {
-        if (!m.matched.contains(name)) {
-            const bool old = m.ours.contains(name);
-            if (const auto bytes = wholeFile(old ? m.ours[name] : m.theirs[name], problems))
-                patch.units << (old ? PatchRemoving(name, *bytes) : PatchAdding(name, *bytes));
-            continue;
-        }
-        const auto a = wholeFile(m.ours[name], problems);
-        const auto b = wholeFile(m.theirs[m.matched[name]], problems);
-        if (a && b && *a != *b)
-            patch.units << PatchBetween(name, *a, *b);
+    RequireListableFolder(folder, QStringLiteral("compare"));
+    QList<NamedUnit> units;
+    for (const QString &path : UnitFilesIn(folder)) {
+        if (const auto bytes = wholeFile(path, problems))
+            units.append({QFileInfo(path).fileName(), *bytes});
     }
-    return patch;
+    return units;
 }
 
 QByteArray readPatchFile(const QString &path)
@@ -72,7 +63,9 @@ CommandResult DiffPatchCommand(const QString &from, const QString &to, const QSt
         Problems problems;
         UnitPatch patch;
         if (folders) {
-            patch = folderPatch(from, to, problems);
+            const QList<NamedUnit> before = unitsIn(from, problems);
+            const QList<NamedUnit> after = unitsIn(to, problems);
+            patch = PatchFromTo(before, after);
         } else {
             const auto a = wholeFile(from, problems);
             const auto b = wholeFile(to, problems);

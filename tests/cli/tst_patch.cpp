@@ -322,9 +322,11 @@ void TestPatch::strangerPatchIsRefused_data()
     QTest::newRow("a folder above") << added("../x.wsa")
                                     << "line 2: the unit \"../x.wsa\" cannot be used: it names a "
                                        "folder; a unit is named by its file name alone.";
-    QTest::newRow("an absolute path") << added("/tmp/x.wsa")
-                                      << "line 2: the unit \"/tmp/x.wsa\" cannot be used: it names "
-                                         "a folder; a unit is named by its file name alone.";
+    // @OUT@ stands for the folder above the units, where nothing may be made.
+    QTest::newRow("an absolute path")
+        << added("@OUT@/x.wsa")
+        << "line 2: the unit \"@OUT@/x.wsa\" cannot be used: it names a folder; a unit is named "
+           "by its file name alone.";
     QTest::newRow("a Windows folder") << added("..\\x.wsa")
                                       << "line 2: the unit \"..\\x.wsa\" cannot be used: it names "
                                          "a folder; a unit is named by its file name alone.";
@@ -388,6 +390,8 @@ void TestPatch::strangerPatchIsRefused()
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     QTemporaryDir dir;
+    text.replace("@OUT@", QFile::encodeName(dir.filePath("game")));
+    message.replace("@OUT@", dir.filePath("game"));
     const QString folder = dir.filePath("game/units");
     QDir().mkpath(folder);
     writeFile(folder + "/a.wsa", unitBytes());
@@ -402,7 +406,6 @@ void TestPatch::strangerPatchIsRefused()
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(folderBytes(folder), before);
     QCOMPARE(folderBytes(dir.filePath("game")), around);
-    QVERIFY(!QFile::exists("/tmp/x.wsa"));
 }
 
 // A unit the patch removes goes last: when its folder takes no change of names, the writes made

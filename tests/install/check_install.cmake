@@ -83,10 +83,12 @@ foreach(step "update-mime-database;${share}/mime" "update-desktop-database;${sha
     endif()
 endforeach()
 file(WRITE "${PREFIX}/trike.wsa" "not looked into: the name decides")
+file(WRITE "${PREFIX}/balance.zup" "zarn-unit patch 1\nend\n")
 set(desktop_env "XDG_DATA_DIRS=${share}:/usr/share" "XDG_DATA_HOME=${PREFIX}/home-data"
     "XDG_CONFIG_HOME=${PREFIX}/home-config" "XDG_CONFIG_DIRS=${PREFIX}/etc-xdg"
     "XDG_CURRENT_DESKTOP=GNOME")
 foreach(query "filetype;${PREFIX}/trike.wsa;application/x-zarn-unit"
+              "filetype;${PREFIX}/balance.zup;text/x-zarn-unit-patch"
               "default;application/x-zarn-unit;${app_id}.desktop")
     list(GET query 0 what)
     list(GET query 1 subject)
@@ -130,7 +132,7 @@ set(unlisted)
 foreach(path IN LISTS installed)
     string(REGEX REPLACE "/[0-9]+x[0-9]+/" "/SIZE/" listed "${path}")
     string(FIND "${readme}" "`${listed}`" at)
-    if(at EQUAL -1 AND NOT path MATCHES "^(trike\\.wsa|${DATADIR}/(mime|applications)/.*cache|${DATADIR}/mime/[^p])")
+    if(at EQUAL -1 AND NOT path MATCHES "^(trike\\.wsa|balance\\.zup|${DATADIR}/(mime|applications)/.*cache|${DATADIR}/mime/[^p])")
         list(APPEND unlisted "${listed}")
     endif()
 endforeach()

@@ -43,12 +43,32 @@ struct UnitApplier
     const QString &where;
     PatchOutcome out;
 
-    void conflict(int line, const QString &what)
+    // One line's outcome, counted, said when it changes the file, and named when it conflicts.
+    void note(const PatchLineResult &result, const QString &said, const QString &conflict)
     {
-        out.conflicts << QStringLiteral("%1 line %2: %3: %4")
-                             .arg(where)
-                             .arg(line)
-                             .arg(QuotedPath(unit.name), Sentence(what));
+        switch (result.state) {
+        case PatchLineResult::Change:
+            ++out.changes;
+            out.said << said;
+            break;
+        case PatchLineResult::Already:
+            ++out.already;
+            break;
+        case PatchLineResult::Conflict:
+            out.conflicts << QStringLiteral("%1 line %2: %3: %4")
+                                 .arg(where)
+                                 .arg(result.line)
+                                 .arg(QuotedPath(unit.name), Sentence(conflict));
+            break;
+        }
+        out.lines << result;
+    }
+
+    static PatchLineResult::State stateOf(bool holdsOld, bool holdsNew)
+    {
+        return holdsOld   ? PatchLineResult::Change
+               : holdsNew ? PatchLineResult::Already
+                          : PatchLineResult::Conflict;
     }
 
     void fields(UnitRecordBytes &record)
@@ -56,18 +76,19 @@ struct UnitApplier
         const UnitRecordBytes read = record;
         for (const PatchFieldEdit &edit : unit.fields) {
             const QString holds = ExportText(*edit.column, read);
-            if (holds == edit.from) {
+            const PatchLineResult result{stateOf(holds == edit.from, holds == edit.to),
+                                         edit.line,
+                                         edit.column->caption,
+                                         holds,
+                                         edit.from,
+                                         edit.to,
+                                         edit.column};
+            if (result.state == PatchLineResult::Change)
                 StoreText(*edit.column, edit.to, record);
-                ++out.changes;
-                out.said
-                    << QStringLiteral("%1: %2 -> %3").arg(edit.column->caption, edit.from, edit.to);
-            } else if (holds == edit.to) {
-                ++out.already;
-            } else {
-                conflict(edit.line,
-                         QStringLiteral("%1 holds %2, but the patch expects %3 and wants %4")
-                             .arg(edit.column->caption, holds, edit.from, edit.to));
-            }
+            note(result,
+                 QStringLiteral("%1: %2 -> %3").arg(edit.column->caption, edit.from, edit.to),
+                 QStringLiteral("%1 holds %2, but the patch expects %3 and wants %4")
+                     .arg(edit.column->caption, holds, edit.from, edit.to));
         }
     }
 
@@ -75,19 +96,28 @@ struct UnitApplier
     // add different structures both stand.
     void bits(UnitRecordBytes &record)
     {
+        const UnitColumn *column = FindColumn(QLatin1String(Prerequisites.caption));
         for (const PatchBitEdit &edit : unit.bits) {
             const FlagPlace place = PrerequisitePlace(edit.bit);
             std::uint8_t &byte = record[place.offset];
-            if (bool((byte >> place.bit) & 1u) == edit.set) {
-                ++out.already;
-                continue;
-            }
-            byte ^= std::uint8_t(1u << place.bit);
-            ++out.changes;
-            out.said << QStringLiteral("%1: %2%3")
-                            .arg(QLatin1String(Prerequisites.caption),
-                                 QLatin1String(edit.set ? "+" : "-"),
-                                 bitName(edit.bit));
+            const bool holds = (byte >> place.bit) & 1u;
+            const QString name = bitName(edit.bit);
+            const auto side = [&](bool set) {
+                return QStringLiteral("%1 %2").arg(QLatin1String(set ? "with" : "without"), name);
+            };
+            const PatchLineResult result{stateOf(holds != edit.set, holds == edit.set),
+                                         edit.line,
+                                         column->caption,
+                                         side(holds),
+                                         side(!edit.set),
+                                         side(edit.set),
+                                         edit.bit < PrerequisiteCount ? column : nullptr};
+            if (result.state == PatchLineResult::Change)
+                byte ^= std::uint8_t(1u << place.bit);
+            note(result,
+                 QStringLiteral("%1: %2%3")
+                     .arg(column->caption, QLatin1String(edit.set ? "+" : "-"), name),
+                 QString());
         }
     }
 
@@ -96,23 +126,26 @@ struct UnitApplier
         if (!unit.size)
             return;
         const PatchSizeEdit &edit = *unit.size;
-        if (current.size() == edit.from) {
+        const PatchLineResult result{
+            stateOf(current.size() == edit.from, current.size() == edit.to),
+            edit.line,
+            QStringLiteral("size"),
+            QString::number(current.size()),
+            QString::number(edit.from),
+            QString::number(edit.to),
+            nullptr};
+        if (result.state == PatchLineResult::Change) {
             if (edit.to < out.bytes.size())
                 out.bytes.truncate(edit.to);
             else
                 out.bytes.append(QByteArray(edit.to - out.bytes.size(), '\0'));
-            ++out.changes;
-            out.said << QStringLiteral("size: %1 -> %2").arg(edit.from).arg(edit.to);
-        } else if (current.size() == edit.to) {
-            ++out.already;
-        } else {
-            conflict(
-                edit.line,
-                QStringLiteral("the file is %1 bytes long, but the patch expects %2 and wants %3")
-                    .arg(current.size())
-                    .arg(edit.from)
-                    .arg(edit.to));
         }
+        note(result,
+             QStringLiteral("size: %1 -> %2").arg(edit.from).arg(edit.to),
+             QStringLiteral("the file is %1 bytes long, but the patch expects %2 and wants %3")
+                 .arg(current.size())
+                 .arg(edit.from)
+                 .arg(edit.to));
     }
 
     // A side the file lacks is held where the file ends before the offset.
@@ -126,23 +159,24 @@ struct UnitApplier
     void bytes()
     {
         for (const PatchByteEdit &edit : unit.bytes) {
-            if (holdsSide(edit, edit.from)) {
-                if (!edit.to.isEmpty() && edit.offset + edit.to.size() <= out.bytes.size())
-                    out.bytes.replace(edit.offset, edit.to.size(), edit.to);
-                ++out.changes;
-                out.said << QStringLiteral("%1: %2 -> %3")
-                                .arg(bytesWhere(edit), hexOrNone(edit.from), hexOrNone(edit.to));
-            } else if (holdsSide(edit, edit.to)) {
-                ++out.already;
-            } else {
-                const qsizetype n = std::max(edit.from.size(), edit.to.size());
-                conflict(edit.line,
-                         QStringLiteral("%1 hold %2, but the patch expects %3 and wants %4")
-                             .arg(bytesWhere(edit),
-                                  hexOrNone(current.mid(edit.offset, n)),
-                                  hexOrNone(edit.from),
-                                  hexOrNone(edit.to)));
-            }
+            const qsizetype n = std::max(edit.from.size(), edit.to.size());
+            const QString where = bytesWhere(edit);
+            const QString holds = hexOrNone(current.mid(edit.offset, n));
+            const PatchLineResult result{
+                stateOf(holdsSide(edit, edit.from), holdsSide(edit, edit.to)),
+                edit.line,
+                where,
+                holds,
+                hexOrNone(edit.from),
+                hexOrNone(edit.to),
+                nullptr};
+            if (result.state == PatchLineResult::Change && !edit.to.isEmpty()
+                && edit.offset + edit.to.size() <= out.bytes.size())
+                out.bytes.replace(edit.offset, edit.to.size(), edit.to);
+            note(result,
+                 QStringLiteral("%1: %2 -> %3").arg(where, result.from, result.to),
+                 QStringLiteral("%1 hold %2, but the patch expects %3 and wants %4")
+                     .arg(where, holds, result.from, result.to));
         }
     }
 };

@@ -15,6 +15,18 @@
 
 #include <optional>
 
+// What one line of a unit meets: the old value, so that it changes; the new one already; or
+// another, a conflict. Each side as the line gives it.
+struct PatchLineResult
+{
+    enum State { Change, Already, Conflict };
+    State state = Change;
+    int line = 0;
+    QString what; // the field's caption, "size" or "bytes 92-95"
+    QString holds, from, to;
+    const UnitColumn *column = nullptr; // the field the line changes, where one shows it
+};
+
 // One unit's lines laid on the bytes its file holds.
 struct PatchOutcome
 {
@@ -23,6 +35,7 @@ struct PatchOutcome
     qsizetype already = 0; // lines whose new value it holds already
     QStringList conflicts; // each a sentence naming the unit's line and what it holds
     QStringList said;      // what changes, "Cost: 300 -> 330", a line each
+    QList<PatchLineResult> lines;
 };
 
 // Lays a changed unit's lines on its file's bytes; where names the patch in each conflict

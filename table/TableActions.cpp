@@ -38,6 +38,9 @@ void TableActions::createFileMenu(QMainWindow &window)
     writeAction = namedAction(fileMenu, "&Write", "Write");
     writeAction->setShortcut(QKeySequence::Save);
     fileMenu->addSeparator();
+    savePatchAction = namedAction(fileMenu, "Save Changes as &Patch…", "SaveChangesAsPatch");
+    applyPatchAction = namedAction(fileMenu, "&Apply Patch…", "ApplyPatch");
+    fileMenu->addSeparator();
     quitAction = namedAction(fileMenu, "&Quit", "Quit");
     quitAction->setShortcut(QKeySequence::Quit);
 }

@@ -18,6 +18,8 @@ struct TableActions
     QAction *openFolderAction = nullptr;
     QAction *compareAction = nullptr;
     QAction *writeAction = nullptr;
+    QAction *savePatchAction = nullptr;
+    QAction *applyPatchAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;

@@ -76,6 +76,7 @@ TableWindow::TableWindow(QWidget *parent)
                                    }};
     clipboard = std::make_unique<TableClipboard>(selection);
     bulk = std::make_unique<BulkCommands>(selection);
+    patches = std::make_unique<TablePatchCommands>(selection);
     connectActions();
     showReferenceState();
 }
@@ -95,6 +96,16 @@ TableWindow::Prompts TableWindow::ownDialogs()
     own.askReferenceFolder = [this] {
         return QFileDialog::getExistingDirectory(this,
                                                  QStringLiteral("Compare With Folder of Units"));
+    };
+    // A patch is text, and its name ends in .zup by custom; any file may be chosen.
+    const QString patchFilter = QStringLiteral("Zarn unit patches (*.zup);;All files (*)");
+    own.askPatchToSave = [this, patchFilter] {
+        return QFileDialog::getSaveFileName(
+            this, QStringLiteral("Save Changes as Patch"), QString(), patchFilter);
+    };
+    own.askPatchToApply = [this, patchFilter] {
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Apply Patch"), QString(), patchFilter);
     };
     own.showFailure = [this](const QString &message) {
         ShowFailureBox(this, message);
@@ -169,6 +180,14 @@ void TableWindow::connectActions()
             compareWith(folder);
     });
     command(writeAction, [this] { write(); });
+    command(savePatchAction, [this] {
+        if (const QString path = prompts.askPatchToSave(); !path.isEmpty())
+            savePatch(path);
+    });
+    command(applyPatchAction, [this] {
+        if (const QString path = prompts.askPatchToApply(); !path.isEmpty())
+            applyPatch(path);
+    });
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
     command(copyAction, [this] { clipboard->copy(); });
     command(pasteAction, [this] { pasteText(QGuiApplication::clipboard()->text()); });
@@ -335,6 +354,19 @@ bool TableWindow::write()
 bool TableWindow::compareWith(const QString &folder)
 {
     return runCommand([&] { model->compareWith(folder); });
+}
+
+bool TableWindow::savePatch(const QString &path)
+{
+    bool saved = false;
+    return runCommand([&] { saved = takeCellBeingEdited() && patches->savePatch(path); }) && saved;
+}
+
+bool TableWindow::applyPatch(const QString &path)
+{
+    bool shown = false;
+    return runCommand([&] { shown = takeCellBeingEdited() && patches->applyPatch(path, this); })
+           && shown;
 }
 
 bool TableWindow::pasteText(const QString &text)

@@ -10,6 +10,7 @@
 #include "table/BulkCommands.h"
 #include "table/TableActions.h"
 #include "table/TableClipboard.h"
+#include "table/TablePatchCommands.h"
 #include "widgets/Questions.h"
 
 #include <QMainWindow>
@@ -45,6 +46,8 @@ public:
         // Files changed on disk since they were read: true to write over them.
         std::function<bool(const QStringList &fileNames)> askWriteOver;
         std::function<QString()> askReferenceFolder; // empty when cancelled
+        std::function<QString()> askPatchToSave;     // empty when cancelled
+        std::function<QString()> askPatchToApply;    // empty when cancelled
     };
 
     explicit TableWindow(QWidget *parent = nullptr);
@@ -59,6 +62,12 @@ public:
     // Compares the cells with the units of this folder from now on; false, with the reason
     // said, when it cannot be read.
     bool compareWith(const QString &folder);
+    // Writes the table's changes as a patch: from the reference when one is compared, otherwise
+    // from the files to the edits not yet written. False, with the reason said, when it could not.
+    bool savePatch(const QString &path);
+    // Shows what the patch would do to every cell; OK makes it, one step of the history. False,
+    // with the reason said, when the patch cannot be read.
+    bool applyPatch(const QString &path);
 
     // Tab-separated text: one value into every selected cell, or a block at the current cell;
     // all or nothing, each refused cell named.
@@ -104,6 +113,7 @@ private:
     FileWatch *watcher = nullptr;
     std::unique_ptr<TableClipboard> clipboard;
     std::unique_ptr<BulkCommands> bulk;
+    std::unique_ptr<TablePatchCommands> patches;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

@@ -5,6 +5,7 @@
 #include "batch/WriteSession.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
+#include "record/SaveRules.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -163,6 +164,14 @@ std::optional<UnitRecordBytes> UnitTableModel::record(int row) const
 {
     const Row &shown = rows.at(std::size_t(row));
     return shown.unit ? std::optional(shown.unit->edited) : std::nullopt;
+}
+
+std::optional<QByteArray> UnitTableModel::fileBytes(int row, bool edited) const
+{
+    const Row &shown = rows.at(std::size_t(row));
+    if (!shown.unit || shown.removed)
+        return std::nullopt;
+    return SavedBytes(edited ? shown.unit->edited : shown.unit->file.record, shown.unit->file.tail);
 }
 
 bool UnitTableModel::readable(int row) const

@@ -144,6 +144,9 @@ public:
     // Whether the row's file could be read; one that could not is shown, greyed, and never
     // written.
     bool readable(int row) const;
+    // The row's whole file, record and tail, as read or with the edits not yet written; none for
+    // an unreadable row or a file removed on disk.
+    std::optional<QByteArray> fileBytes(int row, bool edited) const;
 
     // Whether the row's unit has changes not written.
     bool rowChanged(int row) const;

@@ -1,0 +1,64 @@
+#include "table/TablePatchCommands.h"
+
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+#include "table/PatchPreviewDialog.h"
+#include "table/TablePatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TablePatchCommands::TablePatchCommands(TableSelection selection)
+    : selection(std::move(selection))
+{
+}
+
+bool TablePatchCommands::savePatch(const QString &path)
+{
+    const UnitTableModel &model = selection.model;
+    const UnitPatch patch = PatchOfTable(model);
+    const bool comparing = !model.referenceFolder().isEmpty();
+    if (patch.units.isEmpty()) {
+        selection.fail(comparing ? QStringLiteral("No patch was written: no unit differs from the "
+                                                  "reference %1.")
+                                       .arg(QuotedPath(model.referenceFolder()))
+                                 : QStringLiteral("No patch was written: no unit has a change "
+                                                  "that is not written."));
+        return false;
+    }
+    const QString from = comparing ? QFileInfo(model.referenceFolder()).fileName()
+                                   : QStringLiteral("the files as read");
+    const QByteArray text
+        = PatchText(patch,
+                    {QStringLiteral("Made by Zarn Unit Table from %1 to the table's units.")
+                         .arg(comparing ? QuotedText(from) : from)});
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw RecordError(CannotMessage(QStringLiteral("write"), path, file.errorString()));
+    selection.say(QStringLiteral("Saved the changes of %1 as the patch %2.")
+                      .arg(Counted(patch.units.size(), "unit", "units"), QuotedPath(path)));
+    return true;
+}
+
+bool TablePatchCommands::applyPatch(const QString &path, QWidget *parent)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RecordError(CannotMessage(QStringLiteral("open"), path, file.errorString()));
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RecordError(CannotMessage(QStringLiteral("read"), path, file.errorString()));
+    const UnitPatch patch = ReadPatch(text, QuotedPath(path));
+    auto *dialog = new PatchPreviewDialog(
+        path, PreviewPatch(selection.model, patch, QuotedPath(path)), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, dialog, path] {
+        const QString step = QStringLiteral("Apply %1").arg(QFileInfo(path).fileName());
+        if (selection.model.apply(dialog->preview().plan, step))
+            selection.say(QStringLiteral("Applied %1: %2.")
+                              .arg(QuotedPath(path), dialog->preview().summary()));
+    });
+    dialog->open();
+    return true;
+}

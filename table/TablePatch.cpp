@@ -132,7 +132,7 @@ struct TablePatcher
                  QString(),
                  QString(),
                  already ? QString()
-                         : QStringLiteral("The table does not add or remove units: zarn-unit apply "
+                         : QStringLiteral("the table does not add or remove units: zarn-unit apply "
                                           "does.")});
             return;
         }
@@ -145,8 +145,8 @@ struct TablePatcher
                  QString(),
                  QString(),
                  QString(),
-                 row < 0 ? QStringLiteral("The table does not show this unit.")
-                         : QStringLiteral("The unit's file cannot be read, or is gone.")});
+                 row < 0 ? QStringLiteral("the table does not show this unit.")
+                         : QStringLiteral("the unit's file cannot be read, or is gone.")});
             return;
         }
         const PatchOutcome outcome = ApplyPatchUnit(unit, *bytes, shownPatch);
@@ -162,11 +162,11 @@ struct TablePatcher
                       result.to,
                       QString()};
             if (result.state == PatchLineResult::Conflict) {
-                line.note = QStringLiteral("It holds %1; the patch expects %2.")
+                line.note = QStringLiteral("it holds %1; the patch expects %2.")
                                 .arg(result.holds, result.from);
             } else if (result.state == PatchLineResult::Change && !result.column) {
                 line.state = Line::Outside;
-                line.note = QStringLiteral("The table shows no such bytes: zarn-unit apply "
+                line.note = QStringLiteral("the table shows no such bytes: zarn-unit apply "
                                            "changes them.");
             }
             changes = changes || line.state == Line::Change;

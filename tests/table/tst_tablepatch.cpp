@@ -182,7 +182,7 @@ void TestTablePatch::aConflictIsShownAndNothingCanBeApplied()
     QAbstractItemModel *lines = preview->model();
     QCOMPARE(lines->rowCount(), 4);
     const QStringList conflict{
-        "quad.wsa", "Cost", "310", "300", "330", "Conflict: It holds 310; the patch expects 300."};
+        "quad.wsa", "Cost", "310", "300", "330", "Conflict: it holds 310; the patch expects 300."};
     for (int c = 0; c < 6; ++c)
         QCOMPARE(lines->index(0, c).data().toString(), conflict[c]);
     const QStringList change{
@@ -200,7 +200,7 @@ void TestTablePatch::aConflictIsShownAndNothingCanBeApplied()
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(preview);
     QVERIFY(table && table->tableInterface());
     QCOMPARE(table->tableInterface()->cellAt(0, 5)->text(QAccessible::Name),
-             QStringLiteral("Conflict: It holds 310; the patch expects 300."));
+             QStringLiteral("Conflict: it holds 310; the patch expects 300."));
     const QImage shot = preview->viewport()->grab().toImage();
     const auto colourAt = [&](int row) {
         const QRect cell = preview->visualRect(lines->index(row, 1));
@@ -259,11 +259,11 @@ void TestTablePatch::whatTheTableCannotHoldIsLeftToZarnUnit()
     QCOMPARE(states,
              (QStringList{"Cost | Change",
                           "Prerequisites | Change",
-                          "size | Not in the table: The table shows no such bytes: zarn-unit "
+                          "size | Not in the table: the table shows no such bytes: zarn-unit "
                           "apply changes them.",
-                          "bytes 100-103 | Not in the table: The table shows no such bytes: "
+                          "bytes 100-103 | Not in the table: the table shows no such bytes: "
                           "zarn-unit apply changes them.",
-                          "the unit added | Not in the table: The table does not add or remove "
+                          "the unit added | Not in the table: the table does not add or remove "
                           "units: zarn-unit apply does."}));
     QVERIFY(!dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
     dialog->reject();

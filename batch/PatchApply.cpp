@@ -214,7 +214,23 @@ struct PatchCheck
     const QString &folder;
     const QString &shownPatch;
     QDir dir;
-    NameMatch names;
+    std::optional<NameMatch> names; // the folder's units, listed once a name is not there as it is
+
+    // The folder's name for the unit: its own when a file has it, else the one alike but for
+    // case, as zarn-unit diff matches; empty for none. A folder of thousands is listed only when
+    // a name is not found as it stands.
+    QString nameFor(const QString &name)
+    {
+        if (QFileInfo(dir.filePath(name)).exists())
+            return name;
+        if (!names) {
+            QStringList listed;
+            for (const QString &path : UnitFilesIn(folder))
+                listed << QFileInfo(path).fileName();
+            names.emplace(listed);
+        }
+        return names->find(name);
+    }
     Problems problems;
     PatchPlan plan;
 
@@ -238,7 +254,7 @@ struct PatchCheck
     {
         PatchStep step;
         step.name = unit.name;
-        const QString found = names.find(unit.name);
+        const QString found = nameFor(unit.name);
         step.path = dir.filePath(found.isEmpty() ? unit.name : found);
         if (!found.isEmpty() || QFileInfo(step.path).isSymLink()) {
             step.read = read(unit, step.path);
@@ -329,10 +345,7 @@ QString someNames(const QStringList &names)
 PatchPlan PlanPatch(const UnitPatch &patch, const QString &folder, const QString &shownPatch)
 {
     RequireListableFolder(folder, QStringLiteral("apply the patch to"));
-    QStringList listed;
-    for (const QString &path : UnitFilesIn(folder))
-        listed << QFileInfo(path).fileName();
-    PatchCheck check{folder, shownPatch, QDir(folder), NameMatch(listed), {}, {}};
+    PatchCheck check{folder, shownPatch, QDir(folder), std::nullopt, {}, {}};
     check.plan.files = patch.units.size();
     for (const PatchUnit &unit : patch.units)
         check.check(unit);

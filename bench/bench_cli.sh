@@ -32,6 +32,34 @@ for name in "export" "import, nothing changed" "import, every file written"; do
     printf '%-34s %10.2f times cat\n' "$name" "$(awk "BEGIN { print ${median[$name]} / $floor }")"
 done
 
+# A balance pass as a patch: a mod with a tenth of the units' Cost changed, the patch made from
+# the game to the mod against diff of the same two folders, and the patch applied (and taken
+# back, every other run) against import of a sheet with the same changes (and its way back).
+cp -r units game
+cp -r units mod
+sed -n '1p; 2~10p' all.csv | sed 's#^units/#mod/#; s/\.wsa,300,/.wsa,330,/' >mod.csv
+"$tool" import mod.csv >/dev/null
+sed -n '1p; 2~10p' all.csv | sed 's#^units/#game/#; s/\.wsa,300,/.wsa,330,/' >tenth-up.csv
+sed -n '1p; 2~10p' all.csv | sed 's#^units/#game/#' >tenth-down.csv
+diff_folders() { "$tool" diff game mod || [ $? -eq 1 ]; }
+measure "diff of two folders" diff_folders
+measure "diff --patch of the same folders" "$tool" diff --patch game mod -o mod.zup
+patch_flip() {
+    if [ -f .applied ]; then rm .applied; "$tool" apply --reverse mod.zup game
+    else touch .applied; "$tool" apply mod.zup game; fi
+}
+import_flip() {
+    if [ -f .imported ]; then rm .imported; "$tool" import tenth-down.csv
+    else touch .imported; "$tool" import tenth-up.csv; fi
+}
+measure "apply of the patch (a tenth changed)" patch_flip
+[ ! -f .applied ] || { rm .applied; "$tool" apply --reverse mod.zup game >/dev/null; }
+measure "import of the same changes" import_flip
+printf '%-34s %10.2f times diff\n' "diff --patch" \
+    "$(awk "BEGIN { print ${median["diff --patch of the same folders"]} / ${median["diff of two folders"]} }")"
+printf '%-34s %10.2f times import\n' "apply" \
+    "$(awk "BEGIN { print ${median["apply of the patch (a tenth changed)"]} / ${median["import of the same changes"]} }")"
+
 # Peak memory over many rows: the sheet is built from one exported row, the files with tee, 500
 # at a time, since that many names pass no command line.
 rows=${MEMORY_ROWS:-100000}

@@ -218,9 +218,7 @@ void WriteWholeFiles(const std::vector<WholeFileWrite> &writes)
     std::vector<UnitSave> staged;
     staged.reserve(writes.size());
     for (const WholeFileWrite &write : writes) {
-        UnitRecordBytes record{};
-        std::copy_n(
-            write.bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
+        const UnitRecordBytes record = RecordOfBytes(write.bytes);
         const QByteArray tail = write.bytes.mid(qsizetype(UnitRecordSize));
         if (write.read) {
             // The file as read is what may be written over; its tail is not the new one.

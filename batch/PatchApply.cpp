@@ -17,24 +17,6 @@
 
 namespace {
 
-QString hexOrNone(const QByteArray &bytes)
-{
-    return bytes.isEmpty() ? QStringLiteral("none") : QString::fromLatin1(bytes.toHex(' '));
-}
-
-QString bytesWhere(const PatchByteEdit &edit)
-{
-    const qsizetype n = std::max(edit.from.size(), edit.to.size());
-    return n == 1 ? QStringLiteral("byte %1").arg(edit.offset)
-                  : QStringLiteral("bytes %1-%2").arg(edit.offset).arg(edit.offset + n - 1);
-}
-
-QString bitName(unsigned bit)
-{
-    return bit < PrerequisiteCount ? QLatin1String(PrerequisiteNames[bit])
-                                   : QStringLiteral("bit %1").arg(bit);
-}
-
 // The unit's lines, one kind at a time, laid on the file's bytes.
 struct UnitApplier
 {
@@ -101,7 +83,7 @@ struct UnitApplier
             const FlagPlace place = PrerequisitePlace(edit.bit);
             std::uint8_t &byte = record[place.offset];
             const bool holds = (byte >> place.bit) & 1u;
-            const QString name = bitName(edit.bit);
+            const QString name = PatchBitName(edit.bit);
             const auto side = [&](bool set) {
                 return QStringLiteral("%1 %2").arg(QLatin1String(set ? "with" : "without"), name);
             };
@@ -160,15 +142,15 @@ struct UnitApplier
     {
         for (const PatchByteEdit &edit : unit.bytes) {
             const qsizetype n = std::max(edit.from.size(), edit.to.size());
-            const QString where = bytesWhere(edit);
-            const QString holds = hexOrNone(current.mid(edit.offset, n));
+            const QString where = PatchBytesWhere(edit);
+            const QString holds = PatchBytesText(current.mid(edit.offset, n));
             const PatchLineResult result{
                 stateOf(holdsSide(edit, edit.from), holdsSide(edit, edit.to)),
                 edit.line,
                 where,
                 holds,
-                hexOrNone(edit.from),
-                hexOrNone(edit.to),
+                PatchBytesText(edit.from),
+                PatchBytesText(edit.to),
                 nullptr};
             if (result.state == PatchLineResult::Change && !edit.to.isEmpty()
                 && edit.offset + edit.to.size() <= out.bytes.size())
@@ -181,20 +163,13 @@ struct UnitApplier
     }
 };
 
-UnitRecordBytes recordOf(const QByteArray &bytes)
-{
-    UnitRecordBytes record{};
-    std::copy_n(bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
-    return record;
-}
-
 } // namespace
 
 PatchOutcome ApplyPatchUnit(const PatchUnit &unit, const QByteArray &current, const QString &where)
 {
     UnitApplier applier{unit, current, where, {}};
     applier.out.bytes = current;
-    UnitRecordBytes record = recordOf(current);
+    UnitRecordBytes record = RecordOfBytes(current);
     applier.fields(record);
     applier.bits(record);
     applier.out.bytes.replace(
@@ -327,7 +302,7 @@ struct PatchCheck
 };
 
 // Up to ten names, then how many more.
-QString someNames(const QStringList &names)
+QString quotedNames(const QStringList &names)
 {
     QStringList shown;
     for (qsizetype i = 0; i < names.size() && i < 10; ++i)
@@ -398,8 +373,8 @@ void CarryOutPatch(const PatchPlan &plan)
         message += QStringLiteral("Every changed or added file was written (%1); ")
                        .arg(Counted(qsizetype(writes.size()), "file", "files"));
         if (!removed.isEmpty())
-            message += QStringLiteral("%1 removed; ").arg(someNames(removed));
-        message += QStringLiteral("%1 not removed.").arg(someNames(left));
+            message += QStringLiteral("%1 removed; ").arg(quotedNames(removed));
+        message += QStringLiteral("%1 not removed.").arg(quotedNames(left));
         throw RecordError(message);
     }
 }
@@ -422,7 +397,7 @@ QString PatchSummary(const PatchPlan &plan, bool dryRun)
     if (already > 0)
         text += QStringLiteral("; %1 already applied").arg(already);
     if (!elsewhere.isEmpty())
-        text += QStringLiteral("; %1 differed from the base elsewhere").arg(someNames(elsewhere));
+        text += QStringLiteral("; %1 differed from the base elsewhere").arg(quotedNames(elsewhere));
     text += dryRun ? QStringLiteral("; nothing was written.") : QStringLiteral(".");
     return dryRun ? QStringLiteral("Dry run: ") + text : text;
 }

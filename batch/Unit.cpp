@@ -5,6 +5,7 @@
 #include "record/RecordError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -14,6 +15,17 @@ Unit LoadUnit(const QString &path)
     Unit unit{path, ReadUnitFile(path), {}};
     unit.edited = unit.file.record;
     return unit;
+}
+
+QByteArray ReadInputFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RecordError(CannotMessage(QStringLiteral("open"), path, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RecordError(CannotMessage(QStringLiteral("read"), path, file.errorString()));
+    return bytes;
 }
 
 bool Unit::changed() const

@@ -25,6 +25,10 @@ struct Unit
 // Loads one file; one that cannot be loaded throws a RecordError naming it.
 Unit LoadUnit(const QString &path);
 
+// A file a command takes as its input, a sheet or a patch, whole; one that cannot be opened or
+// read throws a RecordError naming it.
+QByteArray ReadInputFile(const QString &path);
+
 // Tells the same file apart from another however it is named: through a symbolic link, a
 // hard link or another spelling of its path, a file is the one FileKey names.
 class SameFiles

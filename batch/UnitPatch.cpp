@@ -6,6 +6,7 @@
 #include "record/Problems.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
+#include "record/SaveRules.h"
 #include "record/UnitRecord.h"
 
 #include <QCryptographicHash>
@@ -33,22 +34,10 @@ bool opaqueRecordByte(qsizetype offset)
     return false;
 }
 
-UnitRecordBytes recordOf(const QByteArray &bytes)
-{
-    UnitRecordBytes record{};
-    std::copy_n(bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
-    return record;
-}
-
 bool bitOf(const QByteArray &bytes, unsigned bit)
 {
     const FlagPlace place = PrerequisitePlace(bit);
     return (uchar(bytes[qsizetype(place.offset)]) >> place.bit) & 1u;
-}
-
-QString hexText(const QByteArray &bytes)
-{
-    return bytes.isEmpty() ? QString(NoBytes) : QString::fromLatin1(bytes.toHex(' '));
 }
 
 QString hashText(const QByteArray &hash)
@@ -88,19 +77,16 @@ void addByteEdits(const QByteArray &from,
 
 QString byteEditLine(const PatchByteEdit &edit)
 {
-    const qsizetype n = std::max(edit.from.size(), edit.to.size());
-    const QString where
-        = n == 1 ? QStringLiteral("byte %1").arg(edit.offset)
-                 : QStringLiteral("bytes %1-%2").arg(edit.offset).arg(edit.offset + n - 1);
-    return QStringLiteral("%1: %2 -> %3").arg(where, hexText(edit.from), hexText(edit.to));
+    return QStringLiteral("%1: %2 -> %3")
+        .arg(PatchBytesWhere(edit), PatchBytesText(edit.from), PatchBytesText(edit.to));
 }
 
 QString bitText(unsigned bit, bool set)
 {
-    const QString name = bit < PrerequisiteCount ? QLatin1String(PrerequisiteNames[bit])
-                                                 : QStringLiteral("bit %1").arg(bit);
     return QStringLiteral("%1: %2%3")
-        .arg(QLatin1String(Prerequisites.caption), QLatin1String(set ? "+" : "-"), name);
+        .arg(QLatin1String(Prerequisites.caption),
+             QLatin1String(set ? "+" : "-"),
+             PatchBitName(bit));
 }
 
 void addDataLines(const QByteArray &data, QStringList &lines)
@@ -111,6 +97,24 @@ void addDataLines(const QByteArray &data, QStringList &lines)
 }
 
 } // namespace
+
+QString PatchBytesText(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QString(NoBytes) : QString::fromLatin1(bytes.toHex(' '));
+}
+
+QString PatchBytesWhere(const PatchByteEdit &edit)
+{
+    const qsizetype n = std::max(edit.from.size(), edit.to.size());
+    return n == 1 ? QStringLiteral("byte %1").arg(edit.offset)
+                  : QStringLiteral("bytes %1-%2").arg(edit.offset).arg(edit.offset + n - 1);
+}
+
+QString PatchBitName(unsigned bit)
+{
+    return bit < PrerequisiteCount ? QString(QLatin1String(PrerequisiteNames[bit]))
+                                   : QStringLiteral("bit %1").arg(bit);
+}
 
 QByteArray Sha256(const QByteArray &bytes)
 {
@@ -130,8 +134,8 @@ PatchUnit PatchBetween(const QString &name, const QByteArray &from, const QByteA
     unit.name = name;
     unit.before = Sha256(from);
     unit.after = Sha256(to);
-    const UnitRecordBytes a = recordOf(from);
-    const UnitRecordBytes b = recordOf(to);
+    const UnitRecordBytes a = RecordOfBytes(from);
+    const UnitRecordBytes b = RecordOfBytes(to);
     for (const UnitColumn &column : UnitColumns()) {
         if (column.kind == ColumnKind::Prerequisites)
             continue;

@@ -106,6 +106,13 @@ struct NamedUnit
 // manager sorts names; a unit one side alone has is added or removed whole.
 UnitPatch PatchFromTo(const QList<NamedUnit> &from, const QList<NamedUnit> &to);
 
+// The texts of a line's parts, as the patch writes them and apply says them: bytes as hex pairs,
+// or "none" for no bytes; "byte 28" or "bytes 92-95"; a prerequisite's name, or "bit 19" for one
+// that no name covers.
+QString PatchBytesText(const QByteArray &bytes);
+QString PatchBytesWhere(const PatchByteEdit &edit);
+QString PatchBitName(unsigned bit);
+
 // The patch as text; each comment line is written after "# ".
 QByteArray PatchText(const UnitPatch &patch, const QStringList &comments = {});
 

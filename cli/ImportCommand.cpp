@@ -8,22 +8,9 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 
-#include <QFile>
-
 #include <optional>
 
 namespace {
-
-QByteArray readCsvBytes(const QString &in)
-{
-    QFile file(in);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RecordError(CannotMessage(QStringLiteral("open"), in, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RecordError(CannotMessage(QStringLiteral("read"), in, file.errorString()));
-    return bytes;
-}
 
 QString separatorName(char separator)
 {
@@ -160,7 +147,7 @@ CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator)
         const QString shownCsv = ShownPath(csvFile);
         std::optional<CsvReader> reader;
         try {
-            reader.emplace(readCsvBytes(csvFile), separator);
+            reader.emplace(ReadInputFile(csvFile), separator);
         } catch (const RecordError &error) {
             throw RecordError(shownCsv + QLatin1Char(' ') + error.message());
         }

@@ -11,7 +11,6 @@
 #include "record/StagedCopy.h"
 #include "record/UnitFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -38,17 +37,6 @@ QList<NamedUnit> unitsIn(const QString &folder, Problems &problems)
             units.append({QFileInfo(path).fileName(), *bytes});
     }
     return units;
-}
-
-QByteArray readPatchFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RecordError(CannotMessage(QStringLiteral("open"), path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RecordError(CannotMessage(QStringLiteral("read"), path, file.errorString()));
-    return bytes;
 }
 
 } // namespace
@@ -92,7 +80,7 @@ ApplyCommand(const QString &patchFile, const QString &folder, bool dryRun, bool 
 {
     return RunCommand([&](CommandResult &result) {
         const QString shown = QuotedPath(patchFile);
-        UnitPatch patch = ReadPatch(readPatchFile(patchFile), shown);
+        UnitPatch patch = ReadPatch(ReadInputFile(patchFile), shown);
         if (reverse)
             patch = Reversed(std::move(patch));
         const PatchPlan plan = PlanPatch(patch, folder, shown);

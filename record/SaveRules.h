@@ -15,6 +15,9 @@
 // The whole file a save writes: the record, then the tail as it was read.
 QByteArray SavedBytes(const UnitRecordBytes &record, const QByteArray &tail);
 
+// The record a file's bytes start with; bytes must hold at least a record.
+UnitRecordBytes RecordOfBytes(const QByteArray &bytes);
+
 // Whether onDisk is exactly record followed by tail.
 bool SameBytes(const QByteArray &onDisk, const UnitRecordBytes &record, const QByteArray &tail);
 

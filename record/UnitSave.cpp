@@ -4,6 +4,8 @@
 #include "record/SaveRules.h"
 #include "record/SystemFile.h"
 
+#include <algorithm>
+
 bool UnitFileIdentity::operator==(const UnitFileIdentity &other) const
 {
     return device == other.device && inode == other.inode && size == other.size
@@ -13,6 +15,13 @@ bool UnitFileIdentity::operator==(const UnitFileIdentity &other) const
 QByteArray SavedBytes(const UnitRecordBytes &record, const QByteArray &tail)
 {
     return RecordAsBytes(record).toByteArray() + tail;
+}
+
+UnitRecordBytes RecordOfBytes(const QByteArray &bytes)
+{
+    UnitRecordBytes record{};
+    std::copy_n(bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
+    return record;
 }
 
 bool SameBytes(const QByteArray &onDisk, const UnitRecordBytes &record, const QByteArray &tail)

@@ -172,12 +172,8 @@ struct TablePatcher
             changes = changes || line.state == Line::Change;
             add(line);
         }
-        if (changes) {
-            UnitRecordBytes record{};
-            std::copy_n(
-                outcome.bytes.constData(), record.size(), reinterpret_cast<char *>(record.data()));
-            preview.plan.records.emplace_back(row, record);
-        }
+        if (changes)
+            preview.plan.records.emplace_back(row, RecordOfBytes(outcome.bytes));
     }
 };
 

@@ -1,11 +1,11 @@
 #include "table/TablePatchCommands.h"
 
+#include "batch/Unit.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "table/PatchPreviewDialog.h"
 #include "table/TablePatch.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -43,13 +43,7 @@ bool TablePatchCommands::savePatch(const QString &path)
 
 bool TablePatchCommands::applyPatch(const QString &path, QWidget *parent)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw RecordError(CannotMessage(QStringLiteral("open"), path, file.errorString()));
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RecordError(CannotMessage(QStringLiteral("read"), path, file.errorString()));
-    const UnitPatch patch = ReadPatch(text, QuotedPath(path));
+    const UnitPatch patch = ReadPatch(ReadInputFile(path), QuotedPath(path));
     auto *dialog = new PatchPreviewDialog(
         path, PreviewPatch(selection.model, patch, QuotedPath(path)), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -243,39 +243,51 @@ struct PatchCheck
             checkChanged(unit, step, bytes);
             break;
         case PatchUnit::Added:
-            if (!step.read) {
-                step.action = PatchStep::Create;
-                step.bytes = unit.data;
-                step.changes = 1;
-                step.said
-                    << QStringLiteral("added, %1").arg(Counted(unit.data.size(), "byte", "bytes"));
-            } else if (bytes == unit.data) {
-                step.already = 1;
-            } else {
-                problems.add(
-                    at(unit)
-                    + QStringLiteral(
-                          "the patch adds %1, but %2 holds a file of that name with other bytes.")
-                          .arg(QuotedPath(unit.name), QuotedPath(folder)));
-            }
+            checkAdded(unit, step, bytes);
             break;
         case PatchUnit::Removed:
-            if (!step.read) {
-                step.already = 1;
-            } else if (bytes == unit.data) {
-                step.action = PatchStep::Remove;
-                step.changes = 1;
-                step.said << QStringLiteral("removed");
-            } else {
-                problems.add(
-                    at(unit)
-                    + QStringLiteral(
-                          "the patch removes %1 as it was made, but the file holds other bytes.")
-                          .arg(QuotedPath(step.path)));
-            }
+            checkRemoved(unit, step, bytes);
             break;
         }
         plan.steps.append(std::move(step));
+    }
+
+    // A unit the patch adds is made where no file has its name, or is there already.
+    void checkAdded(const PatchUnit &unit, PatchStep &step, const QByteArray &bytes)
+    {
+        if (!step.read) {
+            step.action = PatchStep::Create;
+            step.bytes = unit.data;
+            step.changes = 1;
+            step.said
+                << QStringLiteral("added, %1").arg(Counted(unit.data.size(), "byte", "bytes"));
+        } else if (bytes == unit.data) {
+            step.already = 1;
+        } else {
+            problems.add(
+                at(unit)
+                + QStringLiteral(
+                      "the patch adds %1, but %2 holds a file of that name with other bytes.")
+                      .arg(QuotedPath(unit.name), QuotedPath(folder)));
+        }
+    }
+
+    // A unit the patch removes goes only as it was when the patch was made.
+    void checkRemoved(const PatchUnit &unit, PatchStep &step, const QByteArray &bytes)
+    {
+        if (!step.read) {
+            step.already = 1;
+        } else if (bytes == unit.data) {
+            step.action = PatchStep::Remove;
+            step.changes = 1;
+            step.said << QStringLiteral("removed");
+        } else {
+            problems.add(
+                at(unit)
+                + QStringLiteral(
+                      "the patch removes %1 as it was made, but the file holds other bytes.")
+                      .arg(QuotedPath(step.path)));
+        }
     }
 
     void checkChanged(const PatchUnit &unit, PatchStep &step, const QByteArray &bytes)
@@ -331,26 +343,12 @@ PatchPlan PlanPatch(const UnitPatch &patch, const QString &folder, const QString
     return std::move(check.plan);
 }
 
-void CarryOutPatch(const PatchPlan &plan)
+namespace {
+
+// Removes each unit that still holds the bytes the patch removes; the first that does not, or
+// cannot be removed, ends it with what was and was not done.
+void removeUnits(const QList<const PatchStep *> &removals, qsizetype written)
 {
-    std::vector<WholeFileWrite> writes;
-    QList<const PatchStep *> removals;
-    for (const PatchStep &step : plan.steps) {
-        if (step.action == PatchStep::Write || step.action == PatchStep::Create)
-            writes.push_back({step.path, step.bytes, step.read});
-        else if (step.action == PatchStep::Remove)
-            removals << &step;
-    }
-    try {
-        WriteWholeFiles(writes);
-    } catch (const RecordError &error) {
-        if (removals.isEmpty())
-            throw;
-        throw RecordError(Sentence(error.message())
-                          + QStringLiteral(" No unit the patch removes was removed."));
-    }
-    // Last, once every write is committed: a unit removed is the one change a failed write could
-    // not take back.
     QStringList removed;
     for (qsizetype k = 0; k < removals.size(); ++k) {
         const PatchStep &step = *removals[k];
@@ -371,12 +369,37 @@ void CarryOutPatch(const PatchPlan &plan)
         QString message
             = CannotMessage(QStringLiteral("remove"), step.path, reason) + QLatin1Char(' ');
         message += QStringLiteral("Every changed or added file was written (%1); ")
-                       .arg(Counted(qsizetype(writes.size()), "file", "files"));
+                       .arg(Counted(written, "file", "files"));
         if (!removed.isEmpty())
             message += QStringLiteral("%1 removed; ").arg(quotedNames(removed));
         message += QStringLiteral("%1 not removed.").arg(quotedNames(left));
         throw RecordError(message);
     }
+}
+
+} // namespace
+
+void CarryOutPatch(const PatchPlan &plan)
+{
+    std::vector<WholeFileWrite> writes;
+    QList<const PatchStep *> removals;
+    for (const PatchStep &step : plan.steps) {
+        if (step.action == PatchStep::Write || step.action == PatchStep::Create)
+            writes.push_back({step.path, step.bytes, step.read});
+        else if (step.action == PatchStep::Remove)
+            removals << &step;
+    }
+    try {
+        WriteWholeFiles(writes);
+    } catch (const RecordError &error) {
+        if (removals.isEmpty())
+            throw;
+        throw RecordError(Sentence(error.message())
+                          + QStringLiteral(" No unit the patch removes was removed."));
+    }
+    // Last, once every write is committed: a unit removed is the one change a failed write could
+    // not take back.
+    removeUnits(removals, qsizetype(writes.size()));
 }
 
 QString PatchSummary(const PatchPlan &plan, bool dryRun)

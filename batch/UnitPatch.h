@@ -28,6 +28,14 @@
 
 #include <optional>
 
+// The words of the format, which the writer writes and the reader reads.
+namespace PatchWords {
+inline const QLatin1String FirstLine("zarn-unit patch 1");
+inline const QLatin1String LastLine("end");
+inline const QLatin1String Arrow(" -> ");
+inline const QLatin1String NoBytes("none"); // the side of bytes a file does not have
+} // namespace PatchWords
+
 inline constexpr qsizetype MaxPatchLineLength = 4096;
 // The bytes a byte line or a data line holds at most.
 inline constexpr qsizetype PatchBytesPerLine = 64;

@@ -114,6 +114,16 @@ struct TablePatcher
         preview.lines << std::move(line);
     }
 
+    // A line for the whole unit: one added or removed, or one the table does not hold.
+    void addUnitLine(TablePatchPreview::Line::State state,
+                     int row,
+                     const PatchUnit &unit,
+                     const QString &what,
+                     const QString &note)
+    {
+        add({state, row, -1, unit.name, what, QString(), QString(), QString(), note});
+    }
+
     void layUnit(const PatchUnit &unit)
     {
         using Line = TablePatchPreview::Line;
@@ -123,35 +133,33 @@ struct TablePatcher
         if (unit.kind != PatchUnit::Changed) {
             const bool added = unit.kind == PatchUnit::Added;
             const bool already = added ? bytes && *bytes == unit.data : row < 0;
-            add({already ? Line::Already : Line::Outside,
-                 row,
-                 -1,
-                 unit.name,
-                 QLatin1String(added ? "the unit added" : "the unit removed"),
-                 QString(),
-                 QString(),
-                 QString(),
-                 already ? QString()
-                         : QStringLiteral("the table does not add or remove units: zarn-unit apply "
-                                          "does.")});
-            return;
+            addUnitLine(already ? Line::Already : Line::Outside,
+                        row,
+                        unit,
+                        QLatin1String(added ? "the unit added" : "the unit removed"),
+                        already ? QString()
+                                : QStringLiteral("the table does not add or remove units: "
+                                                 "zarn-unit apply does."));
+        } else if (!bytes) {
+            addUnitLine(Line::Outside,
+                        row,
+                        unit,
+                        QStringLiteral("the unit"),
+                        row < 0 ? QStringLiteral("the table does not show this unit.")
+                                : QStringLiteral("the unit's file cannot be read, or is gone."));
+        } else {
+            layLines(unit, row, *bytes);
         }
-        if (!bytes) {
-            add({Line::Outside,
-                 row,
-                 -1,
-                 unit.name,
-                 QStringLiteral("the unit"),
-                 QString(),
-                 QString(),
-                 QString(),
-                 row < 0 ? QStringLiteral("the table does not show this unit.")
-                         : QStringLiteral("the unit's file cannot be read, or is gone.")});
-            return;
-        }
-        const PatchOutcome outcome = ApplyPatchUnit(unit, *bytes, shownPatch);
+    }
+
+    // Each line of a changed unit as it meets the row's record as edited.
+    void layLines(const PatchUnit &unit, int row, const QByteArray &bytes)
+    {
+        using Line = TablePatchPreview::Line;
+        const PatchOutcome outcome = ApplyPatchUnit(unit, bytes, shownPatch);
         bool changes = false;
         for (const PatchLineResult &result : outcome.lines) {
+            // The states of a line and of a preview's line agree up to Outside.
             Line line{Line::State(result.state),
                       row,
                       modelColumn(result.column),

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -190,6 +191,7 @@ struct PatchCheck
     const QString &shownPatch;
     QDir dir;
     std::optional<NameMatch> names; // the folder's units, listed once a name is not there as it is
+    QHash<QString, int> lineOf;     // each file the patch names, with its unit's line
 
     // The folder's name for the unit: its own when a file has it, else the one alike but for
     // case, as zarn-unit diff matches; empty for none. A folder of thousands is listed only when
@@ -231,6 +233,15 @@ struct PatchCheck
         step.name = unit.name;
         const QString found = nameFor(unit.name);
         step.path = dir.filePath(found.isEmpty() ? unit.name : found);
+        // Two names alike but for case may find one file: it is changed once or not at all.
+        if (const auto earlier = lineOf.constFind(step.path); earlier != lineOf.constEnd()) {
+            problems.add(at(unit)
+                         + QStringLiteral("%1 is the file the unit on line %2 names already.")
+                               .arg(QuotedPath(step.path))
+                               .arg(*earlier));
+            return;
+        }
+        lineOf.insert(step.path, unit.line);
         if (!found.isEmpty() || QFileInfo(step.path).isSymLink()) {
             step.read = read(unit, step.path);
             if (!step.read)
@@ -332,7 +343,7 @@ QString quotedNames(const QStringList &names)
 PatchPlan PlanPatch(const UnitPatch &patch, const QString &folder, const QString &shownPatch)
 {
     RequireListableFolder(folder, QStringLiteral("apply the patch to"));
-    PatchCheck check{folder, shownPatch, QDir(folder), std::nullopt, {}, {}};
+    PatchCheck check{folder, shownPatch, QDir(folder), std::nullopt, {}, {}, {}};
     check.plan.files = patch.units.size();
     for (const PatchUnit &unit : patch.units)
         check.check(unit);

@@ -6,6 +6,7 @@
 #include "record/RecordError.h"
 #include "record/UnitRecord.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -66,7 +67,8 @@ private:
     const QString &shownPath;
     Problems problems;
     UnitPatch patch;
-    PatchUnit *unit = nullptr; // the one whose lines follow
+    PatchUnit *unit = nullptr;     // the one whose lines follow
+    QHash<QString, int> unitLines; // each unit's first line, by name
     int line = 0;
     bool ended = false;
 
@@ -201,12 +203,12 @@ void PatchReader::startUnit(PatchUnit::Kind kind, const QString &name)
     finishUnit();
     if (const QString why = UnitNameProblem(name); !why.isEmpty())
         problem(QStringLiteral("the unit %1 cannot be used: %2").arg(QuotedText(name), why));
-    for (const PatchUnit &other : std::as_const(patch.units)) {
-        if (other.name == name)
-            problem(QStringLiteral("the unit %1 stands on line %2 already")
-                        .arg(QuotedText(name))
-                        .arg(other.line));
-    }
+    if (const auto earlier = unitLines.constFind(name); earlier != unitLines.constEnd())
+        problem(QStringLiteral("the unit %1 stands on line %2 already")
+                    .arg(QuotedText(name))
+                    .arg(*earlier));
+    else
+        unitLines.insert(name, line);
     PatchUnit next;
     next.kind = kind;
     next.name = name;

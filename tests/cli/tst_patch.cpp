@@ -205,6 +205,16 @@ void TestPatch::conflictsAreListedAtOnceAndNothingIsWritten()
     QCOMPARE(result.out, QByteArray());
     QCOMPARE(folderBytes(folder), before);
 
+    // Two units alike but for case find one file, which is not changed twice.
+    QByteArray both
+        = PatchText({{PatchBetween("b.wsa", other, to), PatchBetween("B.WSA", other, to)}});
+    writeFile(dir.filePath("case.zup"), both);
+    QVERIFY(apply(dir.filePath("case.zup"), folder)
+                .messages.contains("\"" + QDir::toNativeSeparators(dir.filePath("case.zup"))
+                                   + "\" line 8: \"" + QDir::toNativeSeparators(folder + "/b.wsa")
+                                   + "\" is the file the unit on line 3 names already."));
+    QCOMPARE(folderBytes(folder), before);
+
     // A unit the patch changes that the folder lacks is one more problem of the same list.
     QFile::remove(folder + "/a.wsa");
     QVERIFY(apply(patch, folder)

@@ -76,6 +76,8 @@ private slots:
     void strangerPatchIsRefused_data();
     void strangerPatchIsRefused();
     void refusedRemovalSaysWhatWasDone();
+    void commandLines_data();
+    void commandLines();
 };
 
 void TestPatch::madePatchReadsAsItIsWritten()
@@ -449,6 +451,71 @@ void TestPatch::refusedRemovalSaysWhatWasDone()
                    "\"b.wsa\" not removed.");
     QCOMPARE(readFile(folder + "/a.wsa"), to);
     QCOMPARE(readFile(folder + "/b.wsa"), unitBytes());
+}
+
+void TestPatch::commandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after "zarn-unit"; @ is the scratch folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("a dry run")
+        << QStringList{"apply", "--dry-run", "@/p.zup", "@/units"} << 0
+        << "@/units/a.wsa: Cost: 300 -> 330\n"
+           "Dry run: 1 change in 1 unit would be applied; nothing was written.\n"
+        << QStringList();
+    QTest::newRow("two files, named by the first")
+        << QStringList{"diff", "--patch", "@/units/a.wsa", "@/b.wsa"} << 0
+        << "zarn-unit patch 1\n# Made by zarn-unit diff --patch from \"a.wsa\" to \"b.wsa\".\n\n"
+           "unit a.wsa\nsha256 @A @B\nCost: 300 -> 330\n\nend\n"
+        << QStringList();
+    QTest::newRow("a unit that cannot be read")
+        << QStringList{"diff", "--patch", "@/units", "@/broken"} << 1 << QString()
+        << QStringList{"Cannot open \"@/broken/a.wsa\": The file is 3 bytes long, but a unit file "
+                       "holds at least 92 bytes.",
+                       "No patch was written: 1 unit could not be read."};
+    QTest::newRow("-o without --patch")
+        << QStringList{"diff", "@/units", "@/broken", "-o", "@/x.zup"} << 2 << QString()
+        << QStringList{"diff: -o writes a patch, and takes --patch."};
+    QTest::newRow("a folder and a file")
+        << QStringList{"diff", "--patch", "@/units", "@/b.wsa"} << 2 << QString()
+        << QStringList{"diff --patch takes two folders or two files, not one of each."};
+    QTest::newRow("no such folder")
+        << QStringList{"apply", "@/p.zup", "@/none"} << 1 << QString()
+        << QStringList{"Cannot apply the patch to \"@/none\": there is no such folder."};
+}
+
+void TestPatch::commandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("units"));
+    QDir().mkpath(dir.filePath("broken"));
+    QByteArray dearer = unitBytes();
+    putWord(dearer, 22, 330);
+    writeFile(dir.filePath("units/a.wsa"), unitBytes());
+    writeFile(dir.filePath("broken/a.wsa"), "abc");
+    writeFile(dir.filePath("b.wsa"), dearer);
+    writeFile(dir.filePath("p.zup"), PatchText({{PatchBetween("a.wsa", unitBytes(), dearer)}}));
+    const QString at = QDir::toNativeSeparators(dir.path());
+    const auto filled = [&](QString text) {
+        return text.replace("@A", Sha256(unitBytes()).toHex())
+            .replace("@B", Sha256(dearer).toHex())
+            .replace("@", at);
+    };
+    for (QString &argument : arguments)
+        argument = filled(argument);
+    for (QString &message : messages)
+        message = filled(message);
+    const CommandResult result = RunZarnUnit(QStringList{"zarn-unit"} + arguments);
+    QCOMPARE(result.messages, messages);
+    QCOMPARE(QString::fromUtf8(result.out), filled(out));
+    QCOMPARE(result.status, status);
+    QCOMPARE(readFile(dir.filePath("units/a.wsa")), unitBytes()); // none of them writes
+    QVERIFY(!QFile::exists(dir.filePath("x.zup")));
 }
 
 QTEST_GUILESS_MAIN(TestPatch)

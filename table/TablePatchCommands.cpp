@@ -47,11 +47,19 @@ bool TablePatchCommands::applyPatch(const QString &path, QWidget *parent)
     auto *dialog = new PatchPreviewDialog(
         path, PreviewPatch(selection.model, patch, QuotedPath(path)), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [this, dialog, path] {
+    // Laid again on the units as they are at OK: a file new in the folder while the preview was
+    // open moves the rows, and another program may have changed a unit meanwhile.
+    QObject::connect(dialog, &QDialog::accepted, dialog, [this, patch, path] {
+        const TablePatchPreview now = PreviewPatch(selection.model, patch, QuotedPath(path));
+        if (!now.applicable()) {
+            selection.fail(QStringLiteral("Nothing was applied: the units changed while the "
+                                          "preview was open, and %1 now: %2.")
+                               .arg(QuotedPath(path), now.summary()));
+            return;
+        }
         const QString step = QStringLiteral("Apply %1").arg(QFileInfo(path).fileName());
-        if (selection.model.apply(dialog->preview().plan, step))
-            selection.say(QStringLiteral("Applied %1: %2.")
-                              .arg(QuotedPath(path), dialog->preview().summary()));
+        if (selection.model.apply(now.plan, step))
+            selection.say(QStringLiteral("Applied %1: %2.").arg(QuotedPath(path), now.summary()));
     });
     dialog->open();
     return true;

@@ -59,6 +59,7 @@ private slots:
     void againstTheReferenceThePatchHoldsEveryByte();
     void aConflictIsShownAndNothingCanBeApplied();
     void anAppliedPatchIsOneStepThatWriteWrites();
+    void aFileNewWhileThePreviewIsOpenMovesNoChange();
     void whatTheTableCannotHoldIsLeftToZarnUnit();
     void aBrokenPatchIsRefusedWithItsLines();
 
@@ -242,6 +243,28 @@ void TestTablePatch::anAppliedPatchIsOneStepThatWriteWrites()
     QCOMPARE(readFile(dir.filePath("units/trike.wsa")), dearerWithPalace());
     units.history().undo();
     QCOMPARE(units.index(0, CostColumn).data().toString(), QStringLiteral("300"));
+}
+
+// The rows move under an open preview: each change still reaches its own unit.
+void TestTablePatch::aFileNewWhileThePreviewIsOpenMovesNoChange()
+{
+    writeFile(dir.filePath("p.zup"),
+              PatchText({{PatchBetween("trike.wsa", sample(), dearerWithPalace())}}));
+    QDialog *dialog = previewOf(dir.filePath("p.zup"));
+    QVERIFY(dialog);
+    writeFile(dir.filePath("units/aardvark.wsa"), sample()); // sorts first: every row moves down
+    window->units().refresh();
+    QCOMPARE(window->units().rowCount(), 3);
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!window->findChild<QDialog *>("ApplyPatch"));
+    QCOMPARE(failures, QStringList());
+    QCOMPARE(window->units().index(0, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().index(1, CostColumn).data().toString(), QStringLiteral("300"));
+    QCOMPARE(window->units().index(2, CostColumn).data().toString(), QStringLiteral("330"));
+    QVERIFY(window->write());
+    QCOMPARE(readFile(dir.filePath("units/trike.wsa")), dearerWithPalace());
+    QCOMPARE(readFile(dir.filePath("units/quad.wsa")), sample());
 }
 
 void TestTablePatch::whatTheTableCannotHoldIsLeftToZarnUnit()

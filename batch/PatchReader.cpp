@@ -50,6 +50,26 @@ QString UnitNameProblem(const QString &name)
     return QString();
 }
 
+QStringList TextFileLines(const QByteArray &text, const QString &shownPath, const QString &what)
+{
+    if (text.contains('\0'))
+        throw RecordError(
+            QStringLiteral("%1 cannot be read: it is a binary file, not %2.").arg(shownPath, what));
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString all = decode(text);
+    if (decode.hasError())
+        throw RecordError(shownPath + QStringLiteral(" cannot be read: it is not UTF-8 text."));
+    QStringList lines = all.split(QLatin1Char('\n'));
+    // The text after the last line break is empty in a file written whole.
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1); // a file that passed through a Windows editor
+    }
+    return lines;
+}
+
 namespace {
 
 // The reader: one line at a time, into the unit it belongs to, each problem kept with its line.
@@ -119,20 +139,10 @@ std::optional<QByteArray> hexBytes(const QString &text)
 
 UnitPatch PatchReader::read(const QByteArray &text)
 {
-    if (text.contains('\0'))
-        throw RecordError(shownPath
-                          + QStringLiteral(" cannot be read: it is a binary file, not a patch."));
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString all = decode(text);
-    if (decode.hasError())
-        throw RecordError(shownPath + QStringLiteral(" cannot be read: it is not UTF-8 text."));
-    const QStringList lines = all.split(QLatin1Char('\n'));
-    // The text after the last line break is empty in a patch written whole.
-    for (qsizetype i = 0; i + 1 < lines.size() || (i < lines.size() && !lines[i].isEmpty()); ++i) {
+    const QStringList lines = TextFileLines(text, shownPath, QStringLiteral("a patch"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         line = int(i + 1);
-        QString text = lines[i];
-        if (text.endsWith(QLatin1Char('\r')))
-            text.chop(1); // a patch that passed through a Windows editor
+        const QString &text = lines[i];
         if (text.size() > MaxPatchLineLength) {
             problem(QStringLiteral(
                         "the line is %1 characters long, more than the %2 a patch's line may be")
@@ -157,7 +167,7 @@ UnitPatch PatchReader::read(const QByteArray &text)
         problem(QStringLiteral("the patch is empty"));
     } else if (!ended) {
         finishUnit();
-        line = int(lines.size() - (lines.last().isEmpty() ? 1 : 0));
+        line = int(lines.size());
         problem(QStringLiteral("the patch ends before its last line \"end\": it was cut off"));
     }
     problems.throwIfAny(QStringLiteral("%1 in the patch %2; nothing was applied.")
@@ -319,7 +329,7 @@ void PatchReader::readField(const UnitColumn &column, const QString &value)
             return;
         }
     }
-    unit->fields.append({&column, canonical[0], canonical[1], line});
+    unit->fields.append({&column, canonical[0], canonical[1], line, {}});
 }
 
 void PatchReader::readBit(const QString &value)
@@ -364,7 +374,7 @@ void PatchReader::readBit(const QString &value)
             return;
         }
     }
-    unit->bits.append({*bit, value.startsWith(QLatin1Char('+')), line});
+    unit->bits.append({*bit, value.startsWith(QLatin1Char('+')), line, {}});
 }
 
 void PatchReader::readSize(const QString &value)
@@ -383,7 +393,7 @@ void PatchReader::readSize(const QString &value)
     } else if (!unit->bytes.isEmpty()) {
         problem(QStringLiteral("the size stands before the bytes"));
     } else {
-        unit->size = PatchSizeEdit{*from, *to, line};
+        unit->size = PatchSizeEdit{*from, *to, line, {}};
     }
 }
 
@@ -435,7 +445,7 @@ void PatchReader::readBytes(const QString &where, const QString &value)
         problem(QStringLiteral("%1 stand after bytes beyond them, or are given twice").arg(where));
         return;
     }
-    unit->bytes.append({*first, *from, *to, line});
+    unit->bytes.append({*first, *from, *to, line, {}});
 }
 
 void PatchReader::finishUnit()

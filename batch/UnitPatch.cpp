@@ -52,7 +52,8 @@ void addByteEdits(const QByteArray &from,
         edits.append({i,
                       i < from.size() ? from.mid(i, n) : QByteArray(),
                       i < to.size() ? to.mid(i, n) : QByteArray(),
-                      0});
+                      0,
+                      {}});
         i = last;
     }
 }
@@ -123,14 +124,14 @@ PatchUnit PatchBetween(const QString &name, const QByteArray &from, const QByteA
             continue;
         const QString old = ExportText(column, a), now = ExportText(column, b);
         if (old != now)
-            unit.fields.append({&column, old, now, 0});
+            unit.fields.append({&column, old, now, 0, {}});
     }
     for (unsigned bit = 0; bit < PrerequisiteBitCount; ++bit) {
         if (bitOf(from, bit) != bitOf(to, bit))
-            unit.bits.append({bit, bitOf(to, bit), 0});
+            unit.bits.append({bit, bitOf(to, bit), 0, {}});
     }
     if (from.size() != to.size())
-        unit.size = PatchSizeEdit{from.size(), to.size(), 0};
+        unit.size = PatchSizeEdit{from.size(), to.size(), 0, {}};
     for (const ByteRange &range : RecordLayout()) {
         if (range.field.isEmpty() && range.mask == 0xFF)
             addByteEdits(from, to, qsizetype(range.first), qsizetype(range.last) + 1, unit.bytes);
@@ -206,17 +207,26 @@ QByteArray PatchText(const UnitPatch &patch, const QStringList &comments)
         lines << QStringLiteral("# ") + EscapedText(comment);
     for (const PatchUnit &unit : patch.units) {
         static const char *const heads[] = {"unit ", "new unit ", "removed unit "};
-        lines << QString() << QLatin1String(heads[unit.kind]) + unit.name;
+        lines << QString();
+        // Each line, after its note as a comment where it has one.
+        const auto add = [&](const QString &note, const QString &line) {
+            if (!note.isEmpty())
+                lines << QStringLiteral("# ") + EscapedText(note);
+            lines << line;
+        };
+        add(unit.note, QLatin1String(heads[unit.kind]) + unit.name);
         lines << QStringLiteral("sha256 %1 %2").arg(hashText(unit.before), hashText(unit.after));
         addDataLines(unit.data, lines);
         for (const PatchFieldEdit &edit : unit.fields)
-            lines << QStringLiteral("%1: %2 -> %3").arg(edit.column->caption, edit.from, edit.to);
+            add(edit.note,
+                QStringLiteral("%1: %2 -> %3").arg(edit.column->caption, edit.from, edit.to));
         for (const PatchBitEdit &edit : unit.bits)
-            lines << bitText(edit.bit, edit.set);
+            add(edit.note, bitText(edit.bit, edit.set));
         if (unit.size)
-            lines << QStringLiteral("size: %1 -> %2").arg(unit.size->from).arg(unit.size->to);
+            add(unit.size->note,
+                QStringLiteral("size: %1 -> %2").arg(unit.size->from).arg(unit.size->to));
         for (const PatchByteEdit &edit : unit.bytes)
-            lines << byteEditLine(edit);
+            add(edit.note, byteEditLine(edit));
     }
     lines << QString() << PatchWords::LastLine;
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();

@@ -48,6 +48,7 @@ struct PatchFieldEdit
     const UnitColumn *column = nullptr;
     QString from, to; // as export writes them
     int line = 0;
+    QString note; // a comment written before its line
 };
 
 struct PatchBitEdit
@@ -55,12 +56,14 @@ struct PatchBitEdit
     unsigned bit = 0;
     bool set = false; // the new value; the old one is the other
     int line = 0;
+    QString note; // a comment written before its line
 };
 
 struct PatchSizeEdit
 {
     qsizetype from = 0, to = 0;
     int line = 0;
+    QString note; // a comment written before its line
 };
 
 // Bytes at an offset in the file: the record's opaque bytes or the tail. A side is empty where
@@ -70,6 +73,7 @@ struct PatchByteEdit
     qsizetype offset = 0;
     QByteArray from, to;
     int line = 0;
+    QString note; // a comment written before its line
 };
 
 struct PatchUnit
@@ -85,6 +89,7 @@ struct PatchUnit
     QList<PatchBitEdit> bits;
     std::optional<PatchSizeEdit> size;
     QList<PatchByteEdit> bytes;
+    QString note; // for a unit added or removed, a comment written before it
 
     // The number of changes its lines make: one a line, one for a unit added or removed.
     qsizetype changeCount() const;
@@ -123,6 +128,11 @@ QString PatchBitName(unsigned bit);
 
 // The patch as text; each comment line is written after "# ".
 QByteArray PatchText(const UnitPatch &patch, const QStringList &comments = {});
+
+// The lines of a text file a command reads: UTF-8, its last line break optional, "\r" before
+// each break dropped. Throws RecordError, "PATH cannot be read: it is a binary file, not WHAT.",
+// or "... it is not UTF-8 text.".
+QStringList TextFileLines(const QByteArray &text, const QString &shownPath, const QString &what);
 
 // Reads a patch. Every line that is not one of the grammar's is a problem, and every problem is
 // reported at once, with the line number, as CollectedErrors; shownPath names the patch in each.

@@ -39,6 +39,21 @@ CommandResult DiffPatchCommand(const QString &from, const QString &to, const QSt
 CommandResult
 ApplyCommand(const QString &patchFile, const QString &folder, bool dryRun, bool reverse);
 
+struct MergeArguments
+{
+    QString base;
+    QStringList mods; // folders or patch files, as given
+    QString into;
+    QStringList prefer;
+    QString resolve;
+    bool dryRun = false;
+    QString outFile;
+};
+// Merges the mods on the base into a folder, all or nothing, and prints the patch from the base
+// to the result; with conflicts left, lists each, writes nothing, prints the resolution to settle
+// them and fails.
+CommandResult MergeCommand(const MergeArguments &arguments);
+
 // The separator an option's value names: ",", ";", or a tab ("\t" or "tab" spell it too).
 // Throws UsageError for anything else.
 char SeparatorNamed(const QString &value);

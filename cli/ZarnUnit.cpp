@@ -160,6 +160,37 @@ const Command Commands[] = {
      "exit status is 1 and nothing is written. Otherwise all or nothing, as import writes,\n"
      "and a unit the patch removes is removed last. Applying a patch twice\n"
      "changes nothing the second time; --reverse gives back the files it was made from."},
+    {"merge",
+     "BASE MOD... --into FOLDER [--prefer MOD]... [--resolve FILE] [--dry-run] [-o OUT]",
+     {{"into", "FOLDER", "write the merged units here: BASE, a copy of it or an empty folder"},
+      {"prefer", "MOD", "settle conflicts in this mod's favour; the first given wins"},
+      {"resolve", "FILE", "take the choices of this resolution file"},
+      {"dry-run", nullptr, "print the merged patch and write nothing"},
+      {"o", "OUT", "write the patch, or the resolution, to this file"}},
+     2,
+     -1,
+     [](const QCommandLineParser &options, const QStringList &words) {
+         return MergeCommand({words.first(),
+                              words.mid(1),
+                              options.value(QStringLiteral("into")),
+                              options.values(QStringLiteral("prefer")),
+                              options.value(QStringLiteral("resolve")),
+                              options.isSet(QStringLiteral("dry-run")),
+                              options.value(QStringLiteral("o"))});
+     },
+     "Merge mods, folders or patches, on the game as shipped.",
+     "BASE is the game's folder as shipped; each MOD a copy of it with the mod in it (a\n"
+     "unit it lacks, it removes) or a patch that diff --patch made. Field by field: one\n"
+     "that no mod changed keeps the base's value; one that mods changed to one value\n"
+     "takes it; one that two set to different values is a conflict. The prerequisites\n"
+     "merge bit by bit, the other bytes byte by byte, and the mods' order changes\n"
+     "nothing. With no conflict left, the merged units are written into FOLDER (BASE, a\n"
+     "copy of it or an empty folder) all or nothing, and the patch from BASE to them is\n"
+     "printed, each change after a comment naming its mods. With conflicts, each is\n"
+     "listed with the base's and every mod's value, nothing is written, the exit status\n"
+     "is 1, and a resolution file is printed: write a value after each \"take\" and merge\n"
+     "again with --resolve, which keeps each choice whose values are still the same and\n"
+     "reopens the rest. The man page gives the resolution's grammar."},
     {"help", "[COMMAND]", {}, 0, 1, help, "Print this help, or a command's.", ""},
 };
 

@@ -528,7 +528,7 @@ QString roffText(const QString &line)
 void TestCommands::manPageAndReadmeAgreeWithTheTable()
 {
     const QStringList synopses = overviewSynopses();
-    QCOMPARE(synopses.size(), 7);
+    QCOMPARE(synopses.size(), 8);
 
     // Each command's help starts with its synopsis, and names each of its options in it.
     for (const QString &synopsis : synopses) {
@@ -583,6 +583,7 @@ void TestCommands::manPageAndReadmeAgreeWithTheTable()
         {"set", {"+=", "-=", "*=", "110%", "1.1", "half away from zero", "never clamped"}},
         {"diff", {"two folders", "(+30, +10 %)", "file name", "--patch"}},
         {"apply", {"conflict", "bit by bit", "already", "all or nothing", "--reverse"}},
+        {"merge", {"conflict", "bit by bit", "all or nothing", "--prefer", "--resolve", "order"}},
     };
     for (const auto &[name, texts] : forms) {
         const QString help = QString::fromUtf8(RunZarnUnit({"zarn-unit", "help", name}).out);

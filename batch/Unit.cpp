@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -26,6 +27,13 @@ QByteArray ReadInputFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw RecordError(CannotMessage(QStringLiteral("read"), path, file.errorString()));
     return bytes;
+}
+
+void WriteOutputFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw RecordError(CannotMessage(QStringLiteral("write"), path, file.errorString()));
 }
 
 bool Unit::changed() const

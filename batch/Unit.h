@@ -28,6 +28,9 @@ Unit LoadUnit(const QString &path);
 // A file a command takes as its input, a sheet or a patch, whole; one that cannot be opened or
 // read throws a RecordError naming it.
 QByteArray ReadInputFile(const QString &path);
+// A file a command or a window writes as its output (a sheet, a patch, a resolution), whole or
+// not at all; one that cannot be written throws a RecordError naming it.
+void WriteOutputFile(const QString &path, const QByteArray &bytes);
 
 // Tells the same file apart from another however it is named: through a symbolic link, a
 // hard link or another spelling of its path, a file is the one FileKey names.

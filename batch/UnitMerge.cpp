@@ -138,15 +138,20 @@ QStringList MergeConflict::changers(const QStringList &names) const
     return list;
 }
 
-QString MergeConflict::sentence(const QStringList &names) const
+QString MergeConflict::values(const QStringList &names) const
 {
     QStringList sides{QStringLiteral("the base %1").arg(base)};
     for (qsizetype i = 0; i < mods.size(); ++i)
         sides << QStringLiteral("%1 %2").arg(QuotedText(names.value(i)), mods[i]);
+    return sides.join(QLatin1String(", "));
+}
+
+QString MergeConflict::sentence(const QStringList &names) const
+{
     const QString of = what == MergeWords::Unit
                            ? QStringLiteral("%1 as a whole").arg(QuotedPath(unit))
                            : QStringLiteral("%1 of %2").arg(what, QuotedPath(unit));
-    return QStringLiteral("%1: %2.").arg(of, sides.join(QLatin1String(", ")));
+    return QStringLiteral("%1: %2.").arg(of, values(names));
 }
 
 qsizetype MergeResult::openConflicts() const

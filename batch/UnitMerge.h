@@ -65,6 +65,8 @@ struct MergeConflict
     bool open() const { return chosen.isEmpty(); }
     // The mods that set another value than the base's, by name.
     QStringList changers(const QStringList &names) const;
+    // "the base 500, "tanks" 880, "infantry" 900"
+    QString values(const QStringList &names) const;
     // "Cost of "tank.wsa": the base 500, "tanks" 880, "infantry" 900."
     QString sentence(const QStringList &names) const;
 };

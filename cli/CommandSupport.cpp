@@ -3,8 +3,6 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 
-#include <QSaveFile>
-
 CommandResult RunCommand(const std::function<void(CommandResult &)> &body)
 {
     CommandResult result;
@@ -44,11 +42,4 @@ char SeparatorNamed(const QString &value)
         return '\t';
     throw UsageError(
         QStringLiteral("--separator takes \",\", \";\" or tab, not %1.").arg(QuotedText(value)));
-}
-
-void WriteOutputFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw RecordError(CannotMessage(QStringLiteral("write"), path, file.errorString()));
 }

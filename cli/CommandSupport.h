@@ -22,6 +22,3 @@ QString HexBytes(QByteArrayView bytes);
 
 // "26-28", or "33" for one byte.
 QString Offsets(std::size_t first, std::size_t last);
-
-// Writes a command's output to the file -o names, whole or not at all.
-void WriteOutputFile(const QString &path, const QByteArray &bytes);

@@ -9,6 +9,7 @@
 FilterBar::FilterBar(UnitFilterModel &rows,
                      QAction *changedOnly,
                      QAction *differencesOnly,
+                     QAction *conflictsOnly,
                      QWidget *parent)
     : QToolBar(QStringLiteral("Filter"), parent)
     , nameFilter(new QLineEdit(this))
@@ -27,9 +28,11 @@ FilterBar::FilterBar(UnitFilterModel &rows,
     addSeparator();
     addAction(changedOnly);
     addAction(differencesOnly);
+    addAction(conflictsOnly);
     connect(nameFilter, &QLineEdit::textChanged, &rows, &UnitFilterModel::setNameFilter);
     connect(changedOnly, &QAction::toggled, &rows, &UnitFilterModel::setChangedOnly);
     connect(differencesOnly, &QAction::toggled, &rows, &UnitFilterModel::setDifferencesOnly);
+    connect(conflictsOnly, &QAction::toggled, &rows, &UnitFilterModel::setConflictsOnly);
 }
 
 void FilterBar::focusNameFilter()

@@ -1,6 +1,7 @@
 #pragma once
 
-// The bar above the table: the file-name filter, then "Changed only" and "Differences only".
+// The bar above the table: the file-name filter, then "Changed only", "Differences only" and
+// "Conflicts only".
 
 #include <QToolBar>
 
@@ -15,6 +16,7 @@ public:
     FilterBar(UnitFilterModel &rows,
               QAction *changedOnly,
               QAction *differencesOnly,
+              QAction *conflictsOnly,
               QWidget *parent = nullptr);
 
     // The name filter with the focus and its text selected, as Ctrl+F gives it.

@@ -76,6 +76,11 @@ void StatusLine::showCounts()
 {
     const qsizetype cells = model.changedCells();
     const int hidden = rows.hiddenRows();
+    const qsizetype conflicts = model.openConflicts();
+    const QString conflictsLeft
+        = conflicts > 0
+              ? Counted(conflicts, "conflict left", "conflicts left") + QStringLiteral("; ")
+              : QString();
     if (model.rowCount() == 0 && !model.folder().isEmpty()) {
         shownStatus->setText(QStringLiteral("No unit files (*.wsa) in %1.")
                                  .arg(QuotedPath(QDir::toNativeSeparators(model.folder()))));
@@ -87,12 +92,14 @@ void StatusLine::showCounts()
                                                .arg(hidden));
     }
     if (cells > 0) {
-        changeStatus->setText(QStringLiteral("%1 in %2")
-                                  .arg(Counted(cells, "changed cell", "changed cells"),
-                                       Counted(model.changedFiles(), "file", "files")));
+        changeStatus->setText(conflictsLeft
+                              + QStringLiteral("%1 in %2")
+                                    .arg(Counted(cells, "changed cell", "changed cells"),
+                                         Counted(model.changedFiles(), "file", "files")));
     } else {
-        changeStatus->setText(writtenAt.isEmpty() ? QString()
-                                                  : QStringLiteral("Written at ") + writtenAt);
+        changeStatus->setText(
+            conflictsLeft
+            + (writtenAt.isEmpty() ? QString() : QStringLiteral("Written at ") + writtenAt));
     }
 }
 

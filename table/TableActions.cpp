@@ -40,6 +40,9 @@ void TableActions::createFileMenu(QMainWindow &window)
     fileMenu->addSeparator();
     savePatchAction = namedAction(fileMenu, "Save Changes as &Patch…", "SaveChangesAsPatch");
     applyPatchAction = namedAction(fileMenu, "&Apply Patch…", "ApplyPatch");
+    mergeAction = namedAction(fileMenu, "&Merge Mods…", "MergeMods");
+    saveResolutionAction = namedAction(fileMenu, "Save &Resolution…", "SaveResolution");
+    saveResolutionAction->setEnabled(false);
     fileMenu->addSeparator();
     quitAction = namedAction(fileMenu, "&Quit", "Quit");
     quitAction->setShortcut(QKeySequence::Quit);
@@ -67,6 +70,10 @@ void TableActions::createEditMenu(QMainWindow &window, QUndoStack &history)
     editMenu->addSeparator();
     resetToReferenceAction = namedAction(editMenu, "Reset to &Reference", "ResetToReference");
     resetToFileAction = namedAction(editMenu, "Reset to &File", "ResetToFile");
+    editMenu->addSeparator();
+    takeFromMenu = editMenu->addMenu(QStringLiteral("Ta&ke From"));
+    takeFromMenu->setObjectName(QStringLiteral("TakeFrom"));
+    takeFromMenu->setEnabled(false);
 }
 
 void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTableView &table)
@@ -79,6 +86,9 @@ void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTab
     differencesOnlyAction = namedAction(viewMenu, "&Differences only", "DifferencesOnly");
     differencesOnlyAction->setCheckable(true);
     differencesOnlyAction->setEnabled(false);
+    conflictsOnlyAction = namedAction(viewMenu, "C&onflicts only", "ConflictsOnly");
+    conflictsOnlyAction->setCheckable(true);
+    conflictsOnlyAction->setEnabled(false);
     sortAction = namedAction(viewMenu, "&Sort by This Column", "SortByColumn");
     viewMenu->addMenu((new ColumnLayout(table, &window))->menu());
     viewMenu->addSeparator();

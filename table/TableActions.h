@@ -7,6 +7,7 @@ class ColumnLayout;
 class QAction;
 class QDockWidget;
 class QMainWindow;
+class QMenu;
 class QTableView;
 class QUndoStack;
 
@@ -20,6 +21,8 @@ struct TableActions
     QAction *writeAction = nullptr;
     QAction *savePatchAction = nullptr;
     QAction *applyPatchAction = nullptr;
+    QAction *mergeAction = nullptr;
+    QAction *saveResolutionAction = nullptr;
     QAction *quitAction = nullptr;
     QAction *undoAction = nullptr;
     QAction *redoAction = nullptr;
@@ -29,9 +32,11 @@ struct TableActions
     QAction *adjustAction = nullptr;
     QAction *resetToReferenceAction = nullptr;
     QAction *resetToFileAction = nullptr;
+    QMenu *takeFromMenu = nullptr; // a mod's name or the base's, after a merge
     QAction *findAction = nullptr;
     QAction *changedOnlyAction = nullptr;
     QAction *differencesOnlyAction = nullptr;
+    QAction *conflictsOnlyAction = nullptr;
     QAction *sortAction = nullptr;
     QAction *historyAction = nullptr;
     QDockWidget *historyDock = nullptr;

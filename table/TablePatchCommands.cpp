@@ -7,7 +7,6 @@
 #include "table/TablePatch.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 TablePatchCommands::TablePatchCommands(TableSelection selection)
     : selection(std::move(selection))
@@ -33,9 +32,7 @@ bool TablePatchCommands::savePatch(const QString &path)
         = PatchText(patch,
                     {QStringLiteral("Made by Zarn Unit Table from %1 to the table's units.")
                          .arg(comparing ? QuotedText(from) : from)});
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw RecordError(CannotMessage(QStringLiteral("write"), path, file.errorString()));
+    WriteOutputFile(path, text);
     selection.say(QStringLiteral("Saved the changes of %1 as the patch %2.")
                       .arg(Counted(patch.units.size(), "unit", "units"), QuotedPath(path)));
     return true;

@@ -24,7 +24,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -62,7 +64,8 @@ TableWindow::TableWindow(QWidget *parent)
     installCellDelegates();
 
     createActions(*this, model->history(), *table);
-    filterBar = new FilterBar(*filter, changedOnlyAction, differencesOnlyAction, this);
+    filterBar = new FilterBar(
+        *filter, changedOnlyAction, differencesOnlyAction, conflictsOnlyAction, this);
     addToolBar(filterBar);
     status = new StatusLine(*statusBar(), *model, *filter);
     prompts = ownDialogs();
@@ -77,8 +80,10 @@ TableWindow::TableWindow(QWidget *parent)
     clipboard = std::make_unique<TableClipboard>(selection);
     bulk = std::make_unique<BulkCommands>(selection);
     patches = std::make_unique<TablePatchCommands>(selection);
+    merges = std::make_unique<TableMergeCommands>(selection);
     connectActions();
     showReferenceState();
+    showMergeState();
 }
 
 TableWindow::~TableWindow()
@@ -106,6 +111,28 @@ TableWindow::Prompts TableWindow::ownDialogs()
     own.askPatchToApply = [this, patchFilter] {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Apply Patch"), QString(), patchFilter);
+    };
+    own.askMods = [this] {
+        MergeModsDialog dialog(
+            model->referenceFolder().isEmpty() ? model->folder() : model->referenceFolder(), this);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : ModsToMerge();
+    };
+    own.askResolutionToSave = [this] {
+        return QFileDialog::getSaveFileName(this,
+                                            QStringLiteral("Save Resolution"),
+                                            QString(),
+                                            QStringLiteral("Zarn merge resolutions (*.zur);;All "
+                                                           "files (*)"));
+    };
+    own.askWriteWithConflicts = [this](qsizetype conflicts) {
+        return AskWriteOverOrCancel(
+            this,
+            QStringLiteral("%1 of the merge %2 not settled: %3 the base's value. Write keeping "
+                           "the base's value for %4?")
+                .arg(Counted(conflicts, "conflict", "conflicts"),
+                     QLatin1String(conflicts == 1 ? "is" : "are"),
+                     QLatin1String(conflicts == 1 ? "its cell holds" : "their cells hold"),
+                     QLatin1String(conflicts == 1 ? "it" : "them")));
     };
     own.showFailure = [this](const QString &message) {
         ShowFailureBox(this, message);
@@ -188,6 +215,14 @@ void TableWindow::connectActions()
         if (const QString path = prompts.askPatchToApply(); !path.isEmpty())
             applyPatch(path);
     });
+    command(mergeAction, [this] {
+        if (const ModsToMerge chosen = prompts.askMods(); !chosen.mods.isEmpty())
+            mergeMods(chosen.base, chosen.mods);
+    });
+    command(saveResolutionAction, [this] {
+        if (const QString path = prompts.askResolutionToSave(); !path.isEmpty())
+            saveResolution(path);
+    });
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
     command(copyAction, [this] { clipboard->copy(); });
     command(pasteAction, [this] { pasteText(QGuiApplication::clipboard()->text()); });
@@ -204,6 +239,8 @@ void TableWindow::connectActions()
         runCommand([this, column] { sortBy(column); });
     });
     connect(model, &UnitTableModel::referenceChanged, this, &TableWindow::showReferenceState);
+    connect(model, &QAbstractItemModel::modelReset, this, &TableWindow::showMergeState);
+    connect(&model->history(), &QUndoStack::indexChanged, this, &TableWindow::showMergeState);
     connect(model, &QAbstractItemModel::dataChanged, this, [this] {
         setWindowModified(model->changedCells() > 0);
     });
@@ -342,6 +379,10 @@ bool TableWindow::write()
             names << QFileInfo(path).fileName();
         return prompts.askWriteOver(names);
     };
+    // Conflicts left hold the base's value, which the Write keeps once the user agrees.
+    if (const qsizetype conflicts = model->openConflicts();
+        conflicts > 0 && !prompts.askWriteWithConflicts(conflicts))
+        return false;
     bool written = false;
     const bool ran = runCommand([&] { written = model->write(askWriteOver); });
     status->showCounts();
@@ -367,6 +408,62 @@ bool TableWindow::applyPatch(const QString &path)
     bool shown = false;
     return runCommand([&] { shown = takeCellBeingEdited() && patches->applyPatch(path, this); })
            && shown;
+}
+
+bool TableWindow::mergeMods(const QString &base, const QStringList &mods)
+{
+    bool merged = false;
+    return runCommand([&] { merged = takeCellBeingEdited() && merges->merge(base, mods); })
+           && merged;
+}
+
+bool TableWindow::takeFrom(int side)
+{
+    bool taken = false;
+    return runCommand([&] { taken = takeCellBeingEdited() && merges->takeFrom(side); }) && taken;
+}
+
+bool TableWindow::saveResolution(const QString &path)
+{
+    bool saved = false;
+    return runCommand([&] { saved = takeCellBeingEdited() && merges->saveResolution(path); })
+           && saved;
+}
+
+void TableWindow::showMergeState()
+{
+    const UnitTableModel::MergeState &state = model->mergeState();
+    const bool merging = !state.mods.isEmpty();
+    saveResolutionAction->setEnabled(merging);
+    conflictsOnlyAction->setEnabled(merging);
+    if (!merging)
+        conflictsOnlyAction->setChecked(false);
+    // The menu's entries follow the mods of the merge shown: the base first, then each mod.
+    QStringList sides{state.base};
+    sides << state.mods;
+    const QList<QAction *> shown = takeFromMenu->actions();
+    QStringList shownTexts;
+    for (const QAction *action : shown)
+        shownTexts << action->data().toString();
+    takeFromMenu->setEnabled(merging);
+    if (!merging) {
+        takeFromMenu->clear();
+        return;
+    }
+    if (shownTexts == sides)
+        return;
+    takeFromMenu->clear();
+    for (qsizetype side = 0; side < sides.size(); ++side) {
+        const QString text = side == 0 ? QStringLiteral("The Base, %1").arg(EscapedText(sides[0]))
+                                       : EscapedText(sides[side]);
+        // An "&" in a name is shown as it is, not taken for a key.
+        QAction *action
+            = takeFromMenu->addAction(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
+        action->setData(sides[side]);
+        action->setObjectName(side == 0 ? QStringLiteral("TakeFromBase")
+                                        : QStringLiteral("TakeFromMod%1").arg(side));
+        connect(action, &QAction::triggered, this, [this, side] { takeFrom(int(side)); });
+    }
 }
 
 bool TableWindow::pasteText(const QString &text)

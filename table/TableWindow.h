@@ -8,8 +8,10 @@
 // failure boundary; the commands themselves live beside it.
 
 #include "table/BulkCommands.h"
+#include "table/MergeModsDialog.h"
 #include "table/TableActions.h"
 #include "table/TableClipboard.h"
+#include "table/TableMergeCommands.h"
 #include "table/TablePatchCommands.h"
 #include "widgets/Questions.h"
 
@@ -45,9 +47,13 @@ public:
         std::function<ChangesAnswer()> askAboutChanges;
         // Files changed on disk since they were read: true to write over them.
         std::function<bool(const QStringList &fileNames)> askWriteOver;
-        std::function<QString()> askReferenceFolder; // empty when cancelled
-        std::function<QString()> askPatchToSave;     // empty when cancelled
-        std::function<QString()> askPatchToApply;    // empty when cancelled
+        std::function<QString()> askReferenceFolder;  // empty when cancelled
+        std::function<QString()> askPatchToSave;      // empty when cancelled
+        std::function<QString()> askPatchToApply;     // empty when cancelled
+        std::function<ModsToMerge()> askMods;         // no mods when cancelled
+        std::function<QString()> askResolutionToSave; // empty when cancelled
+        // Conflicts of a merge still open at a Write: true to write keeping the base's values.
+        std::function<bool(qsizetype conflicts)> askWriteWithConflicts;
     };
 
     explicit TableWindow(QWidget *parent = nullptr);
@@ -68,6 +74,12 @@ public:
     // Shows what the patch would do to every cell; OK makes it, one step of the history. False,
     // with the reason said, when the patch cannot be read.
     bool applyPatch(const QString &path);
+    // Merges the mods on the base: their values as changes not written, each conflict tinted,
+    // one step of the history. False, with the reason said, when nothing was merged.
+    bool mergeMods(const QString &base, const QStringList &mods);
+    // The selected conflicts settled with the base's value (0) or a mod's (1 on).
+    bool takeFrom(int side);
+    bool saveResolution(const QString &path);
 
     // Tab-separated text: one value into every selected cell, or a block at the current cell;
     // all or nothing, each refused cell named.
@@ -98,6 +110,8 @@ private:
     QStringList shownPaths() const;
     void showUnits(const QStringList &files, const QString &title, const QString &folder);
     void showReferenceState();
+    // The Take From menu, Conflicts only and Save Resolution, as the merge shown has them.
+    void showMergeState();
     // Takes the cell being edited first, as Return would take it; false when it refuses.
     bool takeCellBeingEdited();
     // Watches the shown folder and files from now on.
@@ -114,6 +128,7 @@ private:
     std::unique_ptr<TableClipboard> clipboard;
     std::unique_ptr<BulkCommands> bulk;
     std::unique_ptr<TablePatchCommands> patches;
+    std::unique_ptr<TableMergeCommands> merges;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

@@ -34,6 +34,12 @@ void UnitFilterModel::setDifferencesOnly(bool on)
     invalidateFilter();
 }
 
+void UnitFilterModel::setConflictsOnly(bool on)
+{
+    onlyConflicts = on;
+    invalidateFilter();
+}
+
 int UnitFilterModel::hiddenRows() const
 {
     return model.rowCount() - rowCount();
@@ -76,6 +82,8 @@ bool UnitFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     if (onlyChanged && !model.rowChanged(sourceRow))
         return false;
     if (onlyDifferent && model.equalsReference(sourceRow))
+        return false;
+    if (onlyConflicts && !model.rowHasOpenConflict(sourceRow))
         return false;
     return true;
 }

@@ -3,8 +3,8 @@
 // The table's rows as the view shows them: sorted by any column (numbers as numbers, list
 // entries in list order, file names as a file manager sorts them; no column, the order of the
 // folder; an unreadable row last in either order) and filtered by the file's name, by "Changed
-// only" and by "Differences only". Hiding a row hides nothing from a write: the model below writes
-// every changed unit.
+// only", by "Differences only" and by "Conflicts only". Hiding a row hides nothing from a write:
+// the model below writes every changed unit.
 
 #include <QSortFilterProxyModel>
 
@@ -23,6 +23,8 @@ public:
     void setChangedOnly(bool on);
     // Only units that differ from their reference, or have none.
     void setDifferencesOnly(bool on);
+    // Only units with a conflict of a merge still open.
+    void setConflictsOnly(bool on);
     // Rows the filters hide.
     int hiddenRows() const;
 
@@ -42,4 +44,5 @@ private:
     QString name;
     bool onlyChanged = false;
     bool onlyDifferent = false;
+    bool onlyConflicts = false;
 };

@@ -49,6 +49,7 @@ void UnitTableModel::openRows(const QStringList &files, const QString &folder)
 {
     beginResetModel();
     undo.clear();
+    putMergeState({});
     rowIndex.clear();
     shownFolder = folder; // before the reset ends, for whoever asks what is shown then
     rows.clear();

@@ -9,6 +9,7 @@
 #include "batch/ReferenceUnits.h"
 #include "batch/Unit.h"
 #include "batch/UnitColumns.h"
+#include "batch/UnitMerge.h"
 #include "batch/WriteSession.h"
 #include "record/DiskNote.h"
 #include "table/RecordsCommand.h"
@@ -164,6 +165,27 @@ public:
     // such a file is refused with the rest.
     bool write(const AskWriteOver &askWriteOver = {});
 
+    // The last merge of mods shown in the table: the base's name, the mods' and every
+    // conflict, each field's by the row it shows in. Set, and each choice made, as steps of the
+    // history; showing other files forgets it.
+    struct MergeState
+    {
+        QString base;
+        QStringList mods;
+        QList<MergeConflict> conflicts;
+    };
+    const MergeState &mergeState() const { return merged; }
+    // Makes the state a step of the history, named text; pushed on its own, or inside a macro
+    // with the records' step that goes with it.
+    void pushMergeState(const QString &text, MergeState state);
+    // The field conflict the cell shows, or nullptr.
+    const MergeConflict *conflictAt(int row, int column) const;
+    // Whether the cell's conflict is open: not settled by a choice, and still holding the base's
+    // value, which a Write keeps. A value typed into it settles it.
+    bool conflictOpen(int row, int column) const;
+    bool rowHasOpenConflict(int row) const;
+    qsizetype openConflicts() const;
+
 signals:
     // A reference was loaded or put away.
     void referenceChanged();
@@ -214,7 +236,13 @@ private:
     void pushStep(const QString &text, std::vector<RecordStep> steps);
     void reread(int row);
 
+    void putMergeState(const MergeState &state);
+    const MergeConflict *conflictFor(const Row &row, int column) const;
+    bool conflictOpen(const Row &row, int column) const;
+
     std::vector<Row> rows;
+    MergeState merged;
+    QHash<QString, QHash<int, qsizetype>> conflictIndex; // by row name, then column: in merged
     mutable QHash<QString, int> rowIndex; // by path; empty when it must be made again
     ReferenceUnits reference;
     QUndoStack undo;

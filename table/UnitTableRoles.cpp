@@ -20,6 +20,13 @@ QColor referenceTint()
     return QColor(255, 170, 0, 96);
 }
 
+// The tint of a conflict a merge left open: red, apart from the reference's amber and the
+// changed cells' blue.
+QColor conflictTint()
+{
+    return QColor(230, 30, 60, 110);
+}
+
 } // namespace
 
 QVariant UnitTableModel::data(const QModelIndex &index, int role) const
@@ -144,6 +151,17 @@ QString UnitTableModel::cellNote(const Row &row, int column, int role) const
     } else if (isChanged) {
         said += QLatin1Char('.');
     }
+    // The merge's values first: what the user must choose between.
+    if (const MergeConflict *conflict = conflictFor(row, column)) {
+        const QString values = conflict->values(merged.mods) + QLatin1Char('.');
+        QString note;
+        if (conflictOpen(row, column))
+            note = QStringLiteral("Conflict: ") + values;
+        else
+            note = QStringLiteral("Conflict settled (%1): %2")
+                       .arg(conflict->open() ? QStringLiteral("typed") : conflict->how, values);
+        said = said.isEmpty() ? note : note + QLatin1Char(' ') + said;
+    }
     return said;
 }
 
@@ -182,6 +200,8 @@ QVariant UnitTableModel::boldFont()
 
 QVariant UnitTableModel::tint(const Row &row, int column) const
 {
+    if (conflictOpen(row, column))
+        return conflictTint();
     if (differs(row, column))
         return referenceTint();
     if (changed(row, column)) {

@@ -1,0 +1,212 @@
+#include "table/TableMergeCommands.h"
+
+#include "batch/ReferenceUnits.h"
+#include "batch/Unit.h"
+#include "batch/UnitMerge.h"
+#include "record/Problems.h"
+#include "record/QuotedText.h"
+#include "record/RecordError.h"
+#include "record/SaveRules.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString quotedNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QuotedText(name);
+    if (quoted.size() <= 1)
+        return quoted.value(0);
+    const QString last = quoted.takeLast();
+    return quoted.join(QLatin1String(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The lines of a merged patch that no cell shows: other bytes, a size, a unit added or removed.
+qsizetype linesNoCellShows(const PatchUnit &unit)
+{
+    if (unit.kind != PatchUnit::Changed)
+        return 1;
+    qsizetype lines = unit.bytes.size() + (unit.size ? 1 : 0);
+    for (const PatchBitEdit &edit : unit.bits)
+        lines += edit.bit < PrerequisiteCount ? 0 : 1;
+    return lines;
+}
+
+} // namespace
+
+TableMergeCommands::TableMergeCommands(TableSelection selection)
+    : selection(std::move(selection))
+{
+}
+
+bool TableMergeCommands::merge(const QString &base, const QStringList &mods)
+{
+    UnitTableModel &model = selection.model;
+    const QStringList names = ModNames(mods);
+    Problems problems;
+    const MergeSource baseSource{QFileInfo(QDir::cleanPath(base)).fileName(),
+                                 base,
+                                 UnitsInFolder(base, QStringLiteral("merge"), problems)};
+    QList<MergeSource> sources;
+    for (qsizetype i = 0; i < mods.size(); ++i) {
+        sources << ReadMod(mods[i], baseSource.units, problems);
+        sources.last().name = names[i];
+    }
+    problems.throwIfAny(QStringLiteral("Nothing was merged: %1 in reading the base and the mods.")
+                            .arg(Counted(problems.count(), "problem", "problems")));
+    const MergeResult result = MergeMods(baseSource, sources);
+
+    // The table's rows by file name, matched as the reference matches them.
+    QStringList rowNames;
+    QHash<QString, int> rowOf;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rowNames << QFileInfo(model.path(row)).fileName();
+        rowOf.insert(rowNames.last(), row);
+    }
+    const NameMatch match(rowNames);
+    QHash<QString, QByteArray> baseBytes, mergedBytes;
+    for (const NamedUnit &unit : baseSource.units)
+        baseBytes.insert(unit.name, unit.bytes);
+    for (const NamedUnit &unit : result.units)
+        mergedBytes.insert(unit.name, unit.bytes);
+
+    Problems notBase;
+    qsizetype leftOut = 0;
+    QList<UnitTableModel::CellChange> changes;
+    for (const PatchUnit &unit : result.patch.units) {
+        leftOut += linesNoCellShows(unit);
+        const int row = rowOf.value(match.find(unit.name), -1);
+        if (unit.kind != PatchUnit::Changed || row < 0) {
+            leftOut += unit.fields.size();
+            continue;
+        }
+        const std::optional<UnitRecordBytes> record = model.record(row);
+        const UnitRecordBytes from = RecordOfBytes(baseBytes.value(unit.name));
+        if (!record || *record != from) {
+            notBase.add(
+                QStringLiteral("%1 in the table is not the base's %1.").arg(QuotedPath(unit.name)));
+            continue;
+        }
+        const UnitRecordBytes to = RecordOfBytes(mergedBytes.value(unit.name));
+        for (int column = UnitTableModel::FileColumn + 1; column < model.columnCount(); ++column) {
+            const UnitColumn &field = UnitTableModel::fieldOf(column);
+            if (ExportText(field, from) != ExportText(field, to))
+                changes.append({row, column, FieldChange::Set, ExportText(field, to)});
+        }
+    }
+    // The conflicts the cells show, by the table's names for their units.
+    UnitTableModel::MergeState state{baseSource.name, names, {}};
+    qsizetype notShown = 0;
+    for (MergeConflict conflict : result.conflicts) {
+        const int row = rowOf.value(match.find(conflict.unit), -1);
+        if (!conflict.column || row < 0) {
+            ++notShown;
+            continue;
+        }
+        conflict.unit = rowNames[row];
+        state.conflicts << conflict;
+    }
+    notBase.throwIfAny(
+        QStringLiteral("Nothing was merged: a merge lands on the base's units, and %1 of the "
+                       "table's differ from %2. Open the base, or a copy of it, first.")
+            .arg(notBase.count())
+            .arg(QuotedPath(base)));
+    const UnitTableModel::Plan plan = model.plan(changes);
+    if (!plan.refusals.isEmpty()) {
+        selection.fail(QStringLiteral("Nothing was merged:\n") + selection.refusalLines(plan));
+        return false;
+    }
+    QUndoStack &history = model.history();
+    history.beginMacro(QStringLiteral("Merge %1").arg(quotedNames(names)));
+    model.apply(plan, QStringLiteral("Merged values"));
+    model.pushMergeState(QStringLiteral("Conflicts"), state);
+    history.endMacro();
+
+    QString said = QStringLiteral("Merged %1 on %2: %3, %4 left")
+                       .arg(quotedNames(names),
+                            QuotedText(baseSource.name),
+                            Counted(plan.cells.size(), "cell changed", "cells changed"),
+                            Counted(state.conflicts.size(), "conflict", "conflicts"));
+    if (leftOut + notShown > 0)
+        said += QStringLiteral("; %1 no cell shows (other bytes, units added or removed) left "
+                               "out: zarn-unit merge makes them")
+                    .arg(Counted(leftOut + notShown, "change or conflict", "changes or conflicts"));
+    selection.say(said + QLatin1Char('.'));
+    return true;
+}
+
+bool TableMergeCommands::takeFrom(int side)
+{
+    UnitTableModel &model = selection.model;
+    UnitTableModel::MergeState state = model.mergeState();
+    if (side < 0 || side > state.mods.size())
+        return false;
+    const QString source = side == 0 ? state.base : state.mods[side - 1];
+    QList<UnitTableModel::CellChange> changes;
+    for (const QModelIndex &cell : selection.cells()) {
+        const MergeConflict *conflict = model.conflictAt(cell.row(), cell.column());
+        if (!conflict)
+            continue;
+        const QString value = side == 0 ? conflict->base : conflict->mods.value(side - 1);
+        changes.append({cell.row(), cell.column(), FieldChange::Set, value});
+        for (MergeConflict &settled : state.conflicts) {
+            if (settled.unit == conflict->unit && settled.what == conflict->what) {
+                settled.chosen = value;
+                settled.how = side == 0 ? QStringLiteral("the base's value")
+                                        : QStringLiteral("from %1").arg(QuotedText(source));
+            }
+        }
+    }
+    if (changes.isEmpty()) {
+        selection.fail(QStringLiteral("Nothing was taken: no selected cell holds a conflict of "
+                                      "the merge."));
+        return false;
+    }
+    const UnitTableModel::Plan plan = model.plan(changes);
+    if (!plan.refusals.isEmpty()) {
+        selection.fail(QStringLiteral("Nothing was taken:\n") + selection.refusalLines(plan));
+        return false;
+    }
+    QUndoStack &history = model.history();
+    history.beginMacro(QStringLiteral("Take From %1").arg(QuotedText(source)));
+    model.apply(plan, QStringLiteral("Taken values"));
+    model.pushMergeState(QStringLiteral("Choices"), state);
+    history.endMacro();
+    selection.say(QStringLiteral("Took %1 from %2.")
+                      .arg(Counted(changes.size(), "cell", "cells"), QuotedText(source)));
+    return true;
+}
+
+bool TableMergeCommands::saveResolution(const QString &path)
+{
+    const UnitTableModel &model = selection.model;
+    const UnitTableModel::MergeState &state = model.mergeState();
+    QHash<QString, int> rowOf;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rowOf.insert(QFileInfo(model.path(row)).fileName(), row);
+    QList<MergeConflict> conflicts = state.conflicts;
+    // A value typed into a conflicting cell is the choice made.
+    for (MergeConflict &conflict : conflicts) {
+        const int row = rowOf.value(conflict.unit, -1);
+        const std::optional<UnitRecordBytes> record = model.record(row);
+        if (conflict.open() && record && conflict.column) {
+            const QString now = ExportText(*conflict.column, *record);
+            if (now != conflict.base)
+                conflict.chosen = now;
+        }
+    }
+    const QByteArray text = ResolutionText(
+        conflicts,
+        state.mods,
+        {QStringLiteral("The conflicts of merging %1 on %2 in Zarn Unit Table.")
+             .arg(quotedNames(state.mods), QuotedText(state.base)),
+         QStringLiteral("zarn-unit merge --resolve takes each choice while its values stay the "
+                        "same.")});
+    WriteOutputFile(path, text);
+    selection.say(QStringLiteral("Saved %1 as the resolution %2.")
+                      .arg(Counted(conflicts.size(), "choice", "choices"), QuotedPath(path)));
+    return true;
+}

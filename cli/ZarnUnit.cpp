@@ -344,6 +344,9 @@ int ZarnUnitMain(int argc, char *argv[])
         result = CommandResult{Failed, {}, {QString::fromUtf8(error.what())}, {}};
     }
     print(stdout, result.out);
+    // What a command printed before what it says of it, as a terminal shows them, into one pipe
+    // too.
+    std::fflush(stdout);
     // Each message on one line, whatever file name it quotes.
     for (const QString &message : result.messages)
         print(stderr, QStringLiteral("zarn-unit: %1\n").arg(EscapedText(message)).toUtf8());

@@ -29,13 +29,13 @@ MergeModsDialog::MergeModsDialog(const QString &start, QWidget *parent)
 {
     setObjectName(QStringLiteral("MergeMods"));
     setWindowTitle(QStringLiteral("Merge Mods"));
-    askFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Mod or Base Folder"));
+    askFolder = [this](const QString &title) {
+        return QFileDialog::getExistingDirectory(this, title);
     };
     askPatch = [this] {
         return QFileDialog::getOpenFileName(
             this,
-            QStringLiteral("Mod as a Patch"),
+            QStringLiteral("Add a Mod as a Patch"),
             QString(),
             QStringLiteral("Zarn unit patches (*.zup);;All files (*)"));
     };
@@ -70,10 +70,13 @@ MergeModsDialog::MergeModsDialog(const QString &start, QWidget *parent)
     layout->addWidget(buttons);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        if (const QString folder = askFolder(); !folder.isEmpty())
+        if (const QString folder = askFolder(QStringLiteral("Base Folder, the Game as Shipped"));
+            !folder.isEmpty())
             base->setText(QDir::toNativeSeparators(folder));
     });
-    connect(addFolder, &QPushButton::clicked, this, [this] { addMod(askFolder()); });
+    connect(addFolder, &QPushButton::clicked, this, [this] {
+        addMod(askFolder(QStringLiteral("Add a Mod Folder")));
+    });
     connect(addPatch, &QPushButton::clicked, this, [this] { addMod(askPatch()); });
     connect(remove, &QPushButton::clicked, this, [this] {
         delete mods->currentItem();

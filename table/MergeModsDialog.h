@@ -30,7 +30,7 @@ public:
     ModsToMerge chosen() const;
 
     // The file dialogs, which tests replace; each gives an empty path when cancelled.
-    std::function<QString()> askFolder;
+    std::function<QString(const QString &title)> askFolder;
     std::function<QString()> askPatch;
 
 private:

@@ -1,10 +1,12 @@
 // Takes the README's screenshots on a running X display: the editor with a unit file loaded,
 // Cost and the icon changed, and the icon picker open beside it; Zarn Unit Table on a folder of
 // units, two of them changed; and the table on a copy of that folder compared with the folder,
-// a balance pass begun, with its history beside it.
+// a balance pass begun, with its history beside it; and two mods of the folder merged on a copy
+// of it, their conflict tinted.
 //
 // Usage: screenshots UNIT_FILE UNIT_FOLDER OUTPUT_FOLDER
 
+#include "cli/ZarnUnit.h"
 #include "table/BulkEditDialog.h"
 #include "table/TableWindow.h"
 #include "table/UnitFilterModel.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -51,18 +54,73 @@ bool saveShot(const QRect &area, const QString &path)
     return true;
 }
 
+// A copy of the folder's units in to, each file's path.
+QStringList copyUnits(const QString &folder, const QString &to)
+{
+    QStringList files;
+    QDir().mkpath(to);
+    for (const QString &unit : QDir(folder).entryList({QStringLiteral("*.wsa")}, QDir::Files)) {
+        const QString path = QDir(to).filePath(unit);
+        if (!QFile::copy(QDir(folder).filePath(unit), path))
+            return {};
+        files << path;
+    }
+    return files;
+}
+
+// Two mods of the folder merged on a copy of it, as the README's worked merge makes them: the
+// tanks mod makes the tank dearer and adds Palace to it, the infantry mod makes it stronger and
+// adds Outpost, and the two set the trike's Cost apart, the conflict tinted red.
+bool mergeShot(TableWindow &table, const QString &folder, const QString &path, QApplication &app)
+{
+    static QTemporaryDir mods;
+    const QString tanks = mods.filePath(QStringLiteral("tanks"));
+    const QString infantry = mods.filePath(QStringLiteral("infantry"));
+    const QStringList files = copyUnits(folder, mods.filePath(QStringLiteral("copy")));
+    if (files.isEmpty() || copyUnits(folder, tanks).isEmpty()
+        || copyUnits(folder, infantry).isEmpty())
+        return false;
+    const auto set = [](const QString &file, const QStringList &changes) {
+        return RunZarnUnit(QStringList{QStringLiteral("zarn-unit"), QStringLiteral("set"), file}
+                           + changes)
+                   .status
+               == 0;
+    };
+    if (!set(tanks + QStringLiteral("/tank.wsa"),
+             {QStringLiteral("Cost=880"), QStringLiteral("Prerequisites+=Palace")})
+        || !set(tanks + QStringLiteral("/trike.wsa"), {QStringLiteral("Cost=320")})
+        || !set(infantry + QStringLiteral("/tank.wsa"),
+                {QStringLiteral("Attack=40"), QStringLiteral("Prerequisites+=Outpost")})
+        || !set(infantry + QStringLiteral("/trike.wsa"), {QStringLiteral("Cost=310")}))
+        return false;
+    // Files, not the folder: the title bar then names no temporary folder.
+    if (!table.showFiles(files) || !table.mergeMods(folder, {tanks, infantry}))
+        return false;
+    UnitTableModel &units = table.units();
+    for (int row = 0; row < units.rowCount(); ++row) {
+        if (units.path(row).endsWith(QLatin1String("/trike.wsa")))
+            // Its file's name, so that the conflict's tint beside it shows unselected.
+            table.view()->setCurrentIndex(table.shownRows().mapFromSource(units.index(row, 0)));
+    }
+    table.historyAction->trigger();
+    table.resize(1180, 360);
+    table.show();
+    QTimer::singleShot(1000, &app, [&table, path] {
+        const bool saved = saveShot(areaOf({&table}), path);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    return true;
+}
+
 // The table on a copy of the folder, compared with the folder itself: the wheeled units' Cost
-// raised by 10 % as one step, the trike's put back to its reference, the history shown.
+// raised by 10 % as one step, the trike's put back to its reference, the history shown; then
+// the merge.
 bool compareShot(TableWindow &table, const QString &folder, const QString &path, QApplication &app)
 {
     static QTemporaryDir copy;
-    QStringList files;
-    for (const QString &unit : QDir(folder).entryList({QStringLiteral("*.wsa")}, QDir::Files)) {
-        const QString to = copy.filePath(unit);
-        if (!QFile::copy(QDir(folder).filePath(unit), to))
-            return false;
-        files << to;
-    }
+    const QStringList files = copyUnits(folder, copy.path());
+    if (files.isEmpty())
+        return false;
     // Files, not the folder: the title bar then names no temporary folder.
     if (!table.showFiles(files) || !table.compareWith(folder))
         return false;
@@ -84,9 +142,23 @@ bool compareShot(TableWindow &table, const QString &folder, const QString &path,
     table.view()->setCurrentIndex(table.shownRows().index(0, 0));
     table.resize(1180, 360);
     table.show();
-    QTimer::singleShot(1000, &app, [&table, path] {
+    QTimer::singleShot(1000, &app, [&table, folder, path, &app] {
+        // Its own window, kept until the program ends.
+        auto *merged = new TableWindow;
+        merged->prompts.askAboutChanges = [] {
+            return TableWindow::ChangesAnswer::Discard;
+        };
+        merged->prompts.showFailure = [](const QString &message) {
+            std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
+            QCoreApplication::exit(1);
+        };
         const bool saved = saveShot(areaOf({&table}), path);
-        QCoreApplication::exit(saved ? 0 : 1);
+        table.hide();
+        merged->move(table.pos());
+        if (!saved
+            || !mergeShot(
+                *merged, folder, QFileInfo(path).dir().filePath(QStringLiteral("merge.png")), app))
+            QCoreApplication::exit(1);
     });
     return true;
 }

@@ -280,8 +280,8 @@ void TestTableMerge::theDialogGivesTheModsInOrder()
 {
     MergeModsDialog dialog(dir.filePath("game"));
     QStringList answers{dir.filePath("tanks"), dir.filePath("infantry")};
-    dialog.askFolder = [&] {
-        return answers.takeFirst();
+    dialog.askFolder = [&](const QString &title) {
+        return title == "Add a Mod Folder" ? answers.takeFirst() : QString();
     };
     dialog.askPatch = [&] {
         return dir.filePath("mod.zup");

@@ -60,6 +60,54 @@ printf '%-34s %10.2f times diff\n' "diff --patch" \
 printf '%-34s %10.2f times import\n' "apply" \
     "$(awk "BEGIN { print ${median["apply of the patch (a tenth changed)"]} / ${median["import of the same changes"]} }")"
 
+# Three mods merged: each a copy of the game with a tenth of the units changed, a tenth of its
+# own and a field of its own, so that nothing conflicts, merged into a fresh copy of the game
+# (made before each run and not timed), against the floor of reading every input folder with
+# cat and importing the merged result's sheet into a fresh copy.
+# The game made again from the sample: the passes above left units/ and game/ changed.
+rm -rf game
+mkdir game
+(cd units && ls) | sed 's#^#game/#' | xargs -n 500 sh -c 'tee "$@" <"$0" >/dev/null' "$sample"
+"$tool" export game/*.wsa -o game.csv
+for mod in 1 2 3; do
+    cp -r game "mod$mod"
+done
+# The rows of a tenth each: units 1, 11, 21, ... for the first mod, 2, 12, ... for the second.
+sed -n '1p; 2~10p' game.csv | sed 's#^game/#mod1/#; s/\.wsa,300,/.wsa,330,/' >mod1.csv
+sed -n '1p; 3~10p' game.csv | sed 's#^game/#mod2/#; s/\.wsa,300,\([0-9]*\),/.wsa,300,7,/' >mod2.csv
+sed -n '1p; 4~10p' game.csv | sed 's#^game/#mod3/#; s/\.wsa,300,/.wsa,310,/' >mod3.csv
+for mod in 1 2 3; do
+    "$tool" import "mod$mod.csv" >/dev/null
+done
+{
+    sed -n '1p; 2~10p' game.csv | sed 's#^game/#into/#; s/\.wsa,300,/.wsa,330,/'
+    sed -n '3~10p' game.csv | sed 's#^game/#into/#; s/\.wsa,300,\([0-9]*\),/.wsa,300,7,/'
+    sed -n '4~10p' game.csv | sed 's#^game/#into/#; s/\.wsa,300,/.wsa,310,/'
+} >merged.csv
+inputs=(game/*.wsa mod1/*.wsa mod2/*.wsa mod3/*.wsa)
+# measure_fresh NAME COMMAND...: as measure, with a fresh copy of the game in into/ before
+# each run, made outside the time.
+measure_fresh() {
+    local name=$1
+    shift
+    local times=()
+    for _ in $(seq "$runs"); do
+        rm -rf into && cp -r game into
+        local start
+        start=$(now)
+        "$@" >/dev/null
+        times+=($(( ($(now) - start) / 1000 )))
+    done
+    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    printf '%-44s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
+}
+measure "cat of the game and three mods" cat "${inputs[@]}"
+measure_fresh "import of the merged sheet" "$tool" import merged.csv
+measure_fresh "merge of three mods (a tenth each)" "$tool" merge game mod1 mod2 mod3 --into into -o merged.zup 2>/dev/null
+"$tool" merge game mod1 mod2 mod3 --into game --dry-run -o merged.zup
+printf '%-34s %10.2f times cat + import\n' "merge" \
+    "$(awk "BEGIN { print ${median["merge of three mods (a tenth each)"]} / (${median["cat of the game and three mods"]} + ${median["import of the merged sheet"]}) }")"
+
 # Peak memory over many rows: the sheet is built from one exported row, the files with tee, 500
 # at a time, since that many names pass no command line.
 rows=${MEMORY_ROWS:-100000}

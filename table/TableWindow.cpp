@@ -88,7 +88,9 @@ TableWindow::TableWindow(QWidget *parent)
 
 TableWindow::~TableWindow()
 {
-    // The status line, a child, goes before the model it follows.
+    // The status line, a child, goes before the model it follows; and the model's history,
+    // cleared as it goes, tells this window no more.
+    disconnect(&model->history(), nullptr, this, nullptr);
     delete status;
 }
 

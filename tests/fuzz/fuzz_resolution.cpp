@@ -33,10 +33,10 @@ QByteArray unit(int cost, int tail)
 // other changes, and a unit both add with different bytes.
 const MergeSource &base()
 {
-    static const MergeSource game{QStringLiteral("game"),
-                                  QStringLiteral("game"),
-                                  {{QStringLiteral("a.wsa"), unit(300, 1)},
-                                   {QStringLiteral("b.wsa"), unit(300, 1)}}};
+    static const MergeSource game{
+        QStringLiteral("game"),
+        QStringLiteral("game"),
+        {{QStringLiteral("a.wsa"), unit(300, 1)}, {QStringLiteral("b.wsa"), unit(300, 1)}}};
     return game;
 }
 

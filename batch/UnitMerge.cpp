@@ -34,21 +34,44 @@ QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Probl
 namespace {
 
 // A patch's units laid on the base's: the mod as a folder would hold it.
-QList<NamedUnit> patchedUnits(const UnitPatch &patch,
-                              const QList<NamedUnit> &base,
-                              const QString &shown,
-                              Problems &problems)
+class PatchedUnits
 {
-    QList<NamedUnit> units = base;
-    QStringList names;
-    QHash<QString, qsizetype> at;
-    for (qsizetype i = 0; i < base.size(); ++i) {
-        names << base[i].name;
-        at.insert(base[i].name, i);
+public:
+    PatchedUnits(const QList<NamedUnit> &base, const QString &shown, Problems &problems)
+        : units(base)
+        , shown(shown)
+        , problems(problems)
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            names << base[i].name;
+            at.insert(base[i].name, i);
+        }
+        match = NameMatch(names);
     }
-    const NameMatch match(names);
+
+    QList<NamedUnit> lay(const UnitPatch &patch)
+    {
+        for (const PatchUnit &unit : patch.units)
+            layUnit(unit);
+        QList<NamedUnit> kept;
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            if (!removed.contains(i))
+                kept.append(std::move(units[i]));
+        }
+        return kept;
+    }
+
+private:
+    QList<NamedUnit> units;
+    const QString &shown;
+    Problems &problems;
+    QHash<QString, qsizetype> at;
+    NameMatch match;
     QSet<qsizetype> removed;
-    for (const PatchUnit &unit : patch.units) {
+
+    void layUnit(const PatchUnit &unit)
+    {
         const QString found = match.find(unit.name);
         const QString where = QStringLiteral("%1 line %2: ").arg(shown).arg(unit.line);
         const qsizetype i = found.isEmpty() ? -1 : at.value(found);
@@ -57,7 +80,7 @@ QList<NamedUnit> patchedUnits(const UnitPatch &patch,
                 problems.add(where
                              + QStringLiteral("the patch changes %1, which the base does not hold.")
                                    .arg(QuotedPath(unit.name)));
-                continue;
+                return;
             }
             const PatchOutcome outcome = ApplyPatchUnit(unit, units[i].bytes, shown);
             for (const QString &conflict : outcome.conflicts)
@@ -76,13 +99,7 @@ QList<NamedUnit> patchedUnits(const UnitPatch &patch,
             removed.insert(i);
         }
     }
-    QList<NamedUnit> kept;
-    for (qsizetype i = 0; i < units.size(); ++i) {
-        if (!removed.contains(i))
-            kept.append(std::move(units[i]));
-    }
-    return kept;
-}
+};
 
 } // namespace
 
@@ -96,7 +113,7 @@ MergeSource ReadMod(const QString &given, const QList<NamedUnit> &base, Problems
     }
     const QString shown = QuotedPath(given);
     try {
-        mod.units = patchedUnits(ReadPatch(ReadInputFile(given), shown), base, shown, problems);
+        mod.units = PatchedUnits(base, shown, problems).lay(ReadPatch(ReadInputFile(given), shown));
     } catch (const CollectedErrors &failures) {
         for (const QString &message : failures.messages)
             problems.add(message);
@@ -104,6 +121,24 @@ MergeSource ReadMod(const QString &given, const QList<NamedUnit> &base, Problems
         problems.add(failure.message());
     }
     return mod;
+}
+
+MergeInputs ReadMergeInputs(const QString &base, const QStringList &mods)
+{
+    MergeInputs inputs;
+    inputs.names = ModNames(mods);
+    Problems problems;
+    inputs.base = {QFileInfo(QDir::cleanPath(base)).fileName(),
+                   base,
+                   UnitsInFolder(base, QStringLiteral("merge"), problems)};
+    for (qsizetype i = 0; i < mods.size(); ++i) {
+        inputs.mods << ReadMod(mods[i], inputs.base.units, problems);
+        inputs.mods.last().name = inputs.names[i];
+    }
+    // A merge that lacks some of the units would lose them: none, then.
+    problems.throwIfAny(QStringLiteral("Nothing was merged: %1 in reading the base and the mods.")
+                            .arg(Counted(problems.count(), "problem", "problems")));
+    return inputs;
 }
 
 QStringList ModNames(const QStringList &given)
@@ -538,6 +573,50 @@ private:
         }
     }
 
+    // One item of a unit: the side it takes (-1 for the base) from the one value the mods that
+    // changed it agree on, or from how its conflict was settled; none for no change or a
+    // conflict left open. Notes the mods that made the change.
+    std::optional<qsizetype> mergeItem(const QString &name,
+                                       const Item &item,
+                                       const QByteArray &from,
+                                       const QList<const QByteArray *> &sides)
+    {
+        const QByteArray baseKey = item.key(from);
+        QList<QByteArray> keys;
+        QSet<QByteArray> changed;
+        for (const QByteArray *side : sides) {
+            keys << item.key(*side);
+            if (keys.last() != baseKey)
+                changed.insert(keys.last());
+        }
+        if (changed.isEmpty())
+            return std::nullopt;
+        std::optional<qsizetype> side;
+        const MergeConflict *settled = nullptr;
+        if (changed.size() == 1) {
+            side = std::find_if(keys.begin(),
+                                keys.end(),
+                                [&](const QByteArray &key) { return key != baseKey; })
+                   - keys.begin();
+        } else {
+            MergeConflict conflict{name, item.what(), item.column, item.text(from), {}, {}, {}};
+            for (const QByteArray *mod : sides)
+                conflict.mods << item.text(*mod);
+            side = settle(conflict, keys, baseKey);
+            result.conflicts.append(conflict);
+            settled = &result.conflicts.last();
+        }
+        if (!side)
+            return std::nullopt;
+        QList<qsizetype> by;
+        for (qsizetype m = 0; m < sides.size(); ++m) {
+            if (*side >= 0 && keys[m] == keys[*side])
+                by << m;
+        }
+        notes[name].insert(item.what(), note(by, settled));
+        return side;
+    }
+
     // The items of a unit that stays: each taken from the one value the mods that changed it
     // agree on, else a conflict.
     void mergeFields(const UnitSides &unit, const QList<qsizetype> &editors)
@@ -556,41 +635,8 @@ private:
 
         QList<std::pair<const Item *, qsizetype>> taken; // each item and the mod it comes from
         for (const Item &item : items) {
-            const QByteArray baseKey = item.key(from);
-            QList<QByteArray> keys;
-            QSet<QByteArray> changed;
-            for (qsizetype m = 0; m < sides.size(); ++m) {
-                keys << item.key(*sides[m]);
-                if (keys.last() != baseKey)
-                    changed.insert(keys.last());
-            }
-            if (changed.isEmpty())
-                continue;
-            std::optional<qsizetype> side;
-            const MergeConflict *settled = nullptr;
-            if (changed.size() == 1) {
-                side = std::find_if(keys.begin(),
-                                    keys.end(),
-                                    [&](const QByteArray &key) { return key != baseKey; })
-                       - keys.begin();
-            } else {
-                MergeConflict conflict{
-                    unit.name, item.what(), item.column, item.text(from), {}, {}, {}};
-                for (qsizetype m = 0; m < sides.size(); ++m)
-                    conflict.mods << item.text(*sides[m]);
-                side = settle(conflict, keys, baseKey);
-                result.conflicts.append(conflict);
-                settled = &result.conflicts.last();
-            }
-            if (!side)
-                continue;
-            QList<qsizetype> by;
-            for (qsizetype m = 0; m < sides.size(); ++m) {
-                if (*side >= 0 && keys[m] == keys[*side])
-                    by << m;
-            }
-            notes[unit.name].insert(item.what(), note(by, settled));
-            if (*side >= 0)
+            if (const std::optional<qsizetype> side = mergeItem(unit.name, item, from, sides);
+                side && *side >= 0)
                 taken.append({&item, *side});
         }
         QByteArray merged = from;

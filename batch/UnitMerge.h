@@ -35,6 +35,17 @@ QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Probl
 // patch laid on the base's units; a patch that does not fit the base is a problem, each line.
 MergeSource ReadMod(const QString &given, const QList<NamedUnit> &base, Problems &problems);
 
+// The base folder and the mods, as given, read whole: every unit file of each folder, every
+// patch laid on the base, the mods named by ModNames. Every file that cannot be read and every
+// patch line that does not fit is reported at once, as CollectedErrors.
+struct MergeInputs
+{
+    MergeSource base;
+    QList<MergeSource> mods;
+    QStringList names;
+};
+MergeInputs ReadMergeInputs(const QString &base, const QStringList &mods);
+
 // The mods' names, each the file or folder's own name, or the path as given where two mods share
 // a name. Two mods given alike are a usage error.
 QStringList ModNames(const QStringList &given);

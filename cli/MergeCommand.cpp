@@ -62,6 +62,47 @@ PatchPlan planInto(const QString &into, const MergeSource &base, const MergeResu
     return PlanPatch(merged.patch, into, shown);
 }
 
+// Lists every open conflict, with the resolution to settle them written first; nothing else is.
+[[noreturn]] void failWithConflicts(const MergeResult &merged,
+                                    const QString &from,
+                                    const QString &outFile,
+                                    const std::function<void(const QByteArray &)> &output)
+{
+    output(ResolutionText(merged.conflicts,
+                          merged.names,
+                          {QStringLiteral("The conflicts of zarn-unit merge %1.").arg(from),
+                           QStringLiteral("After each \"take\", write the value to keep; then "
+                                          "merge again with --resolve.")}));
+    Problems conflicts;
+    for (const MergeConflict &conflict : merged.conflicts) {
+        if (conflict.open())
+            conflicts.add(conflict.sentence(merged.names));
+    }
+    conflicts.throwIfAny(
+        QStringLiteral("%1 in the merge; nothing was written. Settle them with --prefer MOD, or "
+                       "write each choice in the resolution %2 and merge again with --resolve.")
+            .arg(Counted(merged.openConflicts(), "conflict", "conflicts"),
+                 outFile.isEmpty() ? QStringLiteral("on standard output") : QuotedPath(outFile)));
+    throw RecordError(QStringLiteral("The merge has conflicts."));
+}
+
+// "Merged 3 mods into "game": 8 changes in 3 units written.", or what a dry run would make.
+QString mergeSummary(const PatchPlan &plan, const MergeArguments &arguments)
+{
+    qsizetype changes = 0, units = 0;
+    for (const PatchStep &step : plan.steps) {
+        changes += step.changes;
+        units += step.action == PatchStep::Nothing ? 0 : 1;
+    }
+    const QString made
+        = QStringLiteral("%1 in %2")
+              .arg(Counted(changes, "change", "changes"), Counted(units, "unit", "units"));
+    return (arguments.dryRun ? QStringLiteral("Dry run: merging %1 into %2 would make %3; nothing "
+                                              "was written.")
+                             : QStringLiteral("Merged %1 into %2: %3 written."))
+        .arg(Counted(arguments.mods.size(), "mod", "mods"), QuotedPath(arguments.into), made);
+}
+
 } // namespace
 
 CommandResult MergeCommand(const MergeArguments &arguments)
@@ -74,20 +115,7 @@ CommandResult MergeCommand(const MergeArguments &arguments)
         MergeOptions options;
         for (const QString &given : arguments.prefer)
             options.prefer << preferredName(given, arguments.mods, names);
-
-        Problems problems;
-        MergeSource base{QFileInfo(QDir::cleanPath(arguments.base)).fileName(),
-                         arguments.base,
-                         UnitsInFolder(arguments.base, QStringLiteral("merge"), problems)};
-        QList<MergeSource> mods;
-        for (qsizetype i = 0; i < arguments.mods.size(); ++i) {
-            mods << ReadMod(arguments.mods[i], base.units, problems);
-            mods.last().name = names[i];
-        }
-        // A merge that lacks some of the units would lose them: none, then.
-        problems.throwIfAny(
-            QStringLiteral("Nothing was merged: %1 in reading the base and the mods.")
-                .arg(Counted(problems.count(), "problem", "problems")));
+        const MergeInputs inputs = ReadMergeInputs(arguments.base, arguments.mods);
         MergeResolution resolution;
         if (!arguments.resolve.isEmpty()) {
             resolution
@@ -95,37 +123,20 @@ CommandResult MergeCommand(const MergeArguments &arguments)
             options.resolution = &resolution;
             options.resolutionName = QuotedText(QFileInfo(arguments.resolve).fileName());
         }
-        const MergeResult merged = MergeMods(base, mods, options);
+        const MergeResult merged = MergeMods(inputs.base, inputs.mods, options);
         if (options.resolution)
             result.messages << merged.resolutionSummary();
         const QString from
-            = QStringLiteral("on %1 from %2").arg(QuotedText(base.name), quotedNames(names));
+            = QStringLiteral("on %1 from %2").arg(QuotedText(inputs.base.name), quotedNames(names));
         const auto output = [&](const QByteArray &text) {
             if (arguments.outFile.isEmpty())
                 result.out = text;
             else
                 WriteOutputFile(arguments.outFile, text);
         };
-        if (const qsizetype open = merged.openConflicts(); open > 0) {
-            output(ResolutionText(merged.conflicts,
-                                  names,
-                                  {QStringLiteral("The conflicts of zarn-unit merge %1.").arg(from),
-                                   QStringLiteral("After each \"take\", write the value to keep; "
-                                                  "then merge again with --resolve.")}));
-            Problems conflicts;
-            for (const MergeConflict &conflict : merged.conflicts) {
-                if (conflict.open())
-                    conflicts.add(conflict.sentence(names));
-            }
-            conflicts.throwIfAny(
-                QStringLiteral("%1 in the merge; nothing was written. Settle them with --prefer "
-                               "MOD, or write each choice in the resolution %2 and merge again "
-                               "with --resolve.")
-                    .arg(Counted(open, "conflict", "conflicts"),
-                         arguments.outFile.isEmpty() ? QStringLiteral("on standard output")
-                                                     : QuotedPath(arguments.outFile)));
-        }
-        const PatchPlan plan = planInto(arguments.into, base, merged);
+        if (merged.openConflicts() > 0)
+            failWithConflicts(merged, from, arguments.outFile, output);
+        const PatchPlan plan = planInto(arguments.into, inputs.base, merged);
         QStringList paths;
         for (const PatchStep &step : plan.steps)
             paths << step.path;
@@ -133,20 +144,6 @@ CommandResult MergeCommand(const MergeArguments &arguments)
         if (!arguments.dryRun)
             CarryOutPatch(plan);
         output(PatchText(merged.patch, {QStringLiteral("Made by zarn-unit merge %1.").arg(from)}));
-        qsizetype changes = 0, units = 0;
-        for (const PatchStep &step : plan.steps) {
-            changes += step.changes;
-            units += step.action == PatchStep::Nothing ? 0 : 1;
-        }
-        const QString made
-            = QStringLiteral("%1 in %2")
-                  .arg(Counted(changes, "change", "changes"), Counted(units, "unit", "units"));
-        const QString merging = Counted(names.size(), "mod", "mods");
-        const QString into = QuotedPath(arguments.into);
-        result.err = (arguments.dryRun ? QStringLiteral("Dry run: merging %1 into %2 would make "
-                                                        "%3; nothing was written.\n")
-                                       : QStringLiteral("Merged %1 into %2: %3 written.\n"))
-                         .arg(merging, into, made)
-                         .toUtf8();
+        result.err = (mergeSummary(plan, arguments) + QLatin1Char('\n')).toUtf8();
     });
 }

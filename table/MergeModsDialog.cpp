@@ -47,6 +47,15 @@ MergeModsDialog::MergeModsDialog(const QString &start, QWidget *parent)
     baseLabel->setBuddy(base);
     auto *modsLabel = new QLabel(QStringLiteral("&Mods, folders or patches, in order:"), this);
     modsLabel->setBuddy(mods);
+    layOut(baseLabel, modsLabel);
+    connect(base, &QLineEdit::textChanged, this, &MergeModsDialog::updateButtons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    updateButtons();
+}
+
+void MergeModsDialog::layOut(QLabel *baseLabel, QLabel *modsLabel)
+{
     QPushButton *browse = namedButton(QStringLiteral("B&rowse…"), "BrowseBase", this);
     QPushButton *addFolder = namedButton(QStringLiteral("Add &Folder…"), "AddModFolder", this);
     QPushButton *addPatch = namedButton(QStringLiteral("Add &Patch…"), "AddModPatch", this);
@@ -84,10 +93,6 @@ MergeModsDialog::MergeModsDialog(const QString &start, QWidget *parent)
     });
     connect(up, &QPushButton::clicked, this, [this] { moveMod(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveMod(1); });
-    connect(base, &QLineEdit::textChanged, this, &MergeModsDialog::updateButtons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    updateButtons();
 }
 
 ModsToMerge MergeModsDialog::chosen() const

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -34,6 +35,8 @@ public:
     std::function<QString()> askPatch;
 
 private:
+    // The buttons beside the base and the list, in a grid, each wired to what it does.
+    void layOut(QLabel *baseLabel, QLabel *modsLabel);
     void addMod(const QString &path);
     void moveMod(int by);
     void updateButtons();

@@ -42,98 +42,114 @@ TableMergeCommands::TableMergeCommands(TableSelection selection)
 {
 }
 
-bool TableMergeCommands::merge(const QString &base, const QStringList &mods)
-{
-    UnitTableModel &model = selection.model;
-    const QStringList names = ModNames(mods);
-    Problems problems;
-    const MergeSource baseSource{QFileInfo(QDir::cleanPath(base)).fileName(),
-                                 base,
-                                 UnitsInFolder(base, QStringLiteral("merge"), problems)};
-    QList<MergeSource> sources;
-    for (qsizetype i = 0; i < mods.size(); ++i) {
-        sources << ReadMod(mods[i], baseSource.units, problems);
-        sources.last().name = names[i];
-    }
-    problems.throwIfAny(QStringLiteral("Nothing was merged: %1 in reading the base and the mods.")
-                            .arg(Counted(problems.count(), "problem", "problems")));
-    const MergeResult result = MergeMods(baseSource, sources);
+namespace {
 
-    // The table's rows by file name, matched as the reference matches them.
+// A merge laid on the table's rows: the cells it changes, the conflicts the cells show, and what
+// no cell shows. The table's units must be the base's wherever the merge changes them.
+struct TableLanding
+{
+    const UnitTableModel &model;
     QStringList rowNames;
     QHash<QString, int> rowOf;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        rowNames << QFileInfo(model.path(row)).fileName();
-        rowOf.insert(rowNames.last(), row);
-    }
-    const NameMatch match(rowNames);
-    QHash<QString, QByteArray> baseBytes, mergedBytes;
-    for (const NamedUnit &unit : baseSource.units)
-        baseBytes.insert(unit.name, unit.bytes);
-    for (const NamedUnit &unit : result.units)
-        mergedBytes.insert(unit.name, unit.bytes);
-
-    Problems notBase;
-    qsizetype leftOut = 0;
+    NameMatch match;
     QList<UnitTableModel::CellChange> changes;
-    for (const PatchUnit &unit : result.patch.units) {
-        leftOut += linesNoCellShows(unit);
-        const int row = rowOf.value(match.find(unit.name), -1);
-        if (unit.kind != PatchUnit::Changed || row < 0) {
-            leftOut += unit.fields.size();
-            continue;
+    UnitTableModel::MergeState state;
+    qsizetype leftOut = 0; // changes and conflicts no cell shows
+    Problems notBase;
+
+    explicit TableLanding(const UnitTableModel &model)
+        : model(model)
+    {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            rowNames << QFileInfo(model.path(row)).fileName();
+            rowOf.insert(rowNames.last(), row);
         }
+        match = NameMatch(rowNames);
+    }
+
+    int rowFor(const QString &unit) const { return rowOf.value(match.find(unit), -1); }
+
+    void land(const MergeInputs &inputs, const MergeResult &result)
+    {
+        QHash<QString, QByteArray> baseBytes, mergedBytes;
+        for (const NamedUnit &unit : inputs.base.units)
+            baseBytes.insert(unit.name, unit.bytes);
+        for (const NamedUnit &unit : result.units)
+            mergedBytes.insert(unit.name, unit.bytes);
+        for (const PatchUnit &unit : result.patch.units) {
+            leftOut += linesNoCellShows(unit);
+            const int row = rowFor(unit.name);
+            if (unit.kind != PatchUnit::Changed || row < 0)
+                leftOut += unit.fields.size();
+            else
+                changeRow(row,
+                          unit.name,
+                          RecordOfBytes(baseBytes.value(unit.name)),
+                          RecordOfBytes(mergedBytes.value(unit.name)));
+        }
+        state = {inputs.base.name, inputs.names, {}};
+        for (MergeConflict conflict : result.conflicts) {
+            const int row = rowFor(conflict.unit);
+            if (!conflict.column || row < 0) {
+                ++leftOut;
+                continue;
+            }
+            conflict.unit = rowNames[row];
+            state.conflicts << conflict;
+        }
+    }
+
+    void
+    changeRow(int row, const QString &name, const UnitRecordBytes &from, const UnitRecordBytes &to)
+    {
         const std::optional<UnitRecordBytes> record = model.record(row);
-        const UnitRecordBytes from = RecordOfBytes(baseBytes.value(unit.name));
         if (!record || *record != from) {
             notBase.add(
-                QStringLiteral("%1 in the table is not the base's %1.").arg(QuotedPath(unit.name)));
-            continue;
+                QStringLiteral("%1 in the table is not the base's %1.").arg(QuotedPath(name)));
+            return;
         }
-        const UnitRecordBytes to = RecordOfBytes(mergedBytes.value(unit.name));
         for (int column = UnitTableModel::FileColumn + 1; column < model.columnCount(); ++column) {
             const UnitColumn &field = UnitTableModel::fieldOf(column);
             if (ExportText(field, from) != ExportText(field, to))
                 changes.append({row, column, FieldChange::Set, ExportText(field, to)});
         }
     }
-    // The conflicts the cells show, by the table's names for their units.
-    UnitTableModel::MergeState state{baseSource.name, names, {}};
-    qsizetype notShown = 0;
-    for (MergeConflict conflict : result.conflicts) {
-        const int row = rowOf.value(match.find(conflict.unit), -1);
-        if (!conflict.column || row < 0) {
-            ++notShown;
-            continue;
-        }
-        conflict.unit = rowNames[row];
-        state.conflicts << conflict;
-    }
-    notBase.throwIfAny(
+};
+
+} // namespace
+
+bool TableMergeCommands::merge(const QString &base, const QStringList &mods)
+{
+    UnitTableModel &model = selection.model;
+    const MergeInputs inputs = ReadMergeInputs(base, mods);
+    const MergeResult result = MergeMods(inputs.base, inputs.mods);
+    TableLanding landing(model);
+    landing.land(inputs, result);
+    landing.notBase.throwIfAny(
         QStringLiteral("Nothing was merged: a merge lands on the base's units, and %1 of the "
                        "table's differ from %2. Open the base, or a copy of it, first.")
-            .arg(notBase.count())
+            .arg(landing.notBase.count())
             .arg(QuotedPath(base)));
-    const UnitTableModel::Plan plan = model.plan(changes);
+    const UnitTableModel::Plan plan = model.plan(landing.changes);
     if (!plan.refusals.isEmpty()) {
         selection.fail(QStringLiteral("Nothing was merged:\n") + selection.refusalLines(plan));
         return false;
     }
     QUndoStack &history = model.history();
-    history.beginMacro(QStringLiteral("Merge %1").arg(quotedNames(names)));
+    history.beginMacro(QStringLiteral("Merge %1").arg(quotedNames(inputs.names)));
     model.apply(plan, QStringLiteral("Merged values"));
-    model.pushMergeState(QStringLiteral("Conflicts"), state);
+    model.pushMergeState(QStringLiteral("Conflicts"), landing.state);
     history.endMacro();
 
     QString said = QStringLiteral("Merged %1 on %2: %3, %4 left")
-                       .arg(quotedNames(names),
-                            QuotedText(baseSource.name),
+                       .arg(quotedNames(inputs.names),
+                            QuotedText(inputs.base.name),
                             Counted(plan.cells.size(), "cell changed", "cells changed"),
-                            Counted(state.conflicts.size(), "conflict", "conflicts"));
-    if (leftOut + notShown > 0)
+                            Counted(landing.state.conflicts.size(), "conflict", "conflicts"));
+    if (landing.leftOut > 0)
         said += QStringLiteral("; %1 no cell shows (other bytes, units added or removed) left "
                                "out: zarn-unit merge makes them")
-                    .arg(Counted(leftOut + notShown, "change or conflict", "changes or conflicts"));
+                    .arg(Counted(landing.leftOut, "change or conflict", "changes or conflicts"));
     selection.say(said + QLatin1Char('.'));
     return true;
 }

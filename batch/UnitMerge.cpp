@@ -11,16 +11,6 @@
 
 #include <algorithm>
 
-QStringList MergeConflict::changers(const QStringList &names) const
-{
-    QStringList list;
-    for (qsizetype i = 0; i < mods.size(); ++i) {
-        if (mods[i] != base)
-            list << names.value(i);
-    }
-    return list;
-}
-
 QString MergeConflict::values(const QStringList &names) const
 {
     QStringList sides{QStringLiteral("the base %1").arg(base)};

@@ -74,8 +74,6 @@ struct MergeConflict
     QString how;      // how it was settled: "chosen in FILE", "preferred "MOD""
 
     bool open() const { return chosen.isEmpty(); }
-    // The mods that set another value than the base's, by name.
-    QStringList changers(const QStringList &names) const;
     // "the base 500, "tanks" 880, "infantry" 900"
     QString values(const QStringList &names) const;
     // "Cost of "tank.wsa": the base 500, "tanks" 880, "infantry" 900."

@@ -11,6 +11,17 @@
 
 #include <algorithm>
 
+QString QuotedModNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QuotedText(name);
+    if (quoted.size() <= 1)
+        return quoted.value(0);
+    const QString last = quoted.takeLast();
+    return quoted.join(QLatin1String(", ")) + QStringLiteral(" and ") + last;
+}
+
 QString MergeConflict::values(const QStringList &names) const
 {
     QStringList sides{QStringLiteral("the base %1").arg(base)};
@@ -238,17 +249,6 @@ private:
         return all;
     }
 
-    static QString modList(const QStringList &names)
-    {
-        QStringList quoted;
-        for (const QString &name : names)
-            quoted << QuotedText(name);
-        if (quoted.size() <= 1)
-            return quoted.value(0);
-        const QString last = quoted.takeLast();
-        return quoted.join(QLatin1String(", ")) + QStringLiteral(" and ") + last;
-    }
-
     // "from "tanks"", or "from "tanks" and "army"", then how a conflict was settled.
     QString note(const QList<qsizetype> &by, const MergeConflict *conflict) const
     {
@@ -256,7 +256,7 @@ private:
         for (const qsizetype m : by)
             names << result.names[m];
         QString text = names.isEmpty() ? QStringLiteral("the base's value")
-                                       : QStringLiteral("from %1").arg(modList(names));
+                                       : QStringLiteral("from %1").arg(QuotedModNames(names));
         if (conflict)
             text += QStringLiteral(", %1").arg(conflict->how);
         return text;

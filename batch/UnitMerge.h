@@ -46,6 +46,9 @@ struct MergeInputs
 };
 MergeInputs ReadMergeInputs(const QString &base, const QStringList &mods);
 
+// Mods' names as a merge's messages give them: "tanks", or "tanks", "army" and "infantry".
+QString QuotedModNames(const QStringList &names);
+
 // The mods' names, each the file or folder's own name, or the path as given where two mods share
 // a name. Two mods given alike are a usage error.
 QStringList ModNames(const QStringList &given);

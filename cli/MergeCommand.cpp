@@ -13,14 +13,6 @@
 
 namespace {
 
-QString quotedNames(const QStringList &names)
-{
-    QStringList quoted;
-    for (const QString &name : names)
-        quoted << QuotedText(name);
-    return quoted.join(QLatin1String(", "));
-}
-
 // The mod a --prefer names: as given on the command line, or by its name.
 QString preferredName(const QString &given, const QStringList &mods, const QStringList &names)
 {
@@ -126,8 +118,8 @@ CommandResult MergeCommand(const MergeArguments &arguments)
         const MergeResult merged = MergeMods(inputs.base, inputs.mods, options);
         if (options.resolution)
             result.messages << merged.resolutionSummary();
-        const QString from
-            = QStringLiteral("on %1 from %2").arg(QuotedText(inputs.base.name), quotedNames(names));
+        const QString from = QStringLiteral("on %1 from %2")
+                                 .arg(QuotedText(inputs.base.name), QuotedModNames(names));
         const auto output = [&](const QByteArray &text) {
             if (arguments.outFile.isEmpty())
                 result.out = text;

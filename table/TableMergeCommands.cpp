@@ -13,17 +13,6 @@
 
 namespace {
 
-QString quotedNames(const QStringList &names)
-{
-    QStringList quoted;
-    for (const QString &name : names)
-        quoted << QuotedText(name);
-    if (quoted.size() <= 1)
-        return quoted.value(0);
-    const QString last = quoted.takeLast();
-    return quoted.join(QLatin1String(", ")) + QStringLiteral(" and ") + last;
-}
-
 // The lines of a merged patch that no cell shows: other bytes, a size, a unit added or removed.
 qsizetype linesNoCellShows(const PatchUnit &unit)
 {
@@ -136,13 +125,13 @@ bool TableMergeCommands::merge(const QString &base, const QStringList &mods)
         return false;
     }
     QUndoStack &history = model.history();
-    history.beginMacro(QStringLiteral("Merge %1").arg(quotedNames(inputs.names)));
+    history.beginMacro(QStringLiteral("Merge %1").arg(QuotedModNames(inputs.names)));
     model.apply(plan, QStringLiteral("Merged values"));
     model.pushMergeState(QStringLiteral("Conflicts"), landing.state);
     history.endMacro();
 
     QString said = QStringLiteral("Merged %1 on %2: %3, %4 left")
-                       .arg(quotedNames(inputs.names),
+                       .arg(QuotedModNames(inputs.names),
                             QuotedText(inputs.base.name),
                             Counted(plan.cells.size(), "cell changed", "cells changed"),
                             Counted(landing.state.conflicts.size(), "conflict", "conflicts"));
@@ -218,7 +207,7 @@ bool TableMergeCommands::saveResolution(const QString &path)
         conflicts,
         state.mods,
         {QStringLiteral("The conflicts of merging %1 on %2 in Zarn Unit Table.")
-             .arg(quotedNames(state.mods), QuotedText(state.base)),
+             .arg(QuotedModNames(state.mods), QuotedText(state.base)),
          QStringLiteral("zarn-unit merge --resolve takes each choice while its values stay the "
                         "same.")});
     WriteOutputFile(path, text);

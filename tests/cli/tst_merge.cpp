@@ -440,7 +440,7 @@ void TestMerge::conflictsAreListedAndNothingIsWritten()
     QCOMPARE(folderBytes(scratch.path("copy")), before);
     QCOMPARE(QString::fromUtf8(result.out),
              "zarn-unit resolution 1\n"
-             "# The conflicts of zarn-unit merge on \"game\" from \"tanks\", \"infantry\".\n"
+             "# The conflicts of zarn-unit merge on \"game\" from \"tanks\" and \"infantry\".\n"
              "# After each \"take\", write the value to keep; then merge again with --resolve.\n\n"
              "unit b.wsa\nfield Cost\nbase 300\nmod tanks: 320\nmod infantry: 310\ntake ?\n\n"
              "unit c.wsa\nfield Cost\nbase 300\nmod tanks: 2\nmod infantry: 3\ntake ?\n\nend\n");
@@ -462,7 +462,7 @@ void TestMerge::mergedPatchNamesEachChangesMods()
     const QByteArray b = withWord(unitBytes(), 22, 320);
     QCOMPARE(QString::fromUtf8(result.out),
              "zarn-unit patch 1\n"
-             "# Made by zarn-unit merge on \"game\" from \"tanks\", \"infantry\".\n\n"
+             "# Made by zarn-unit merge on \"game\" from \"tanks\" and \"infantry\".\n\n"
              "unit a.wsa\nsha256 "
                  + shaOf(unitBytes()) + ' ' + shaOf(aMerged)
                  + "\n"

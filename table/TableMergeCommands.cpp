@@ -76,15 +76,15 @@ struct TableLanding
                           RecordOfBytes(baseBytes.value(unit.name)),
                           RecordOfBytes(mergedBytes.value(unit.name)));
         }
-        state = {inputs.base.name, inputs.names, {}};
-        for (MergeConflict conflict : result.conflicts) {
+        state = {inputs.base.name, inputs.names, {}, {}};
+        for (const MergeConflict &conflict : result.conflicts) {
             const int row = rowFor(conflict.unit);
             if (!conflict.column || row < 0) {
                 ++leftOut;
                 continue;
             }
-            conflict.unit = rowNames[row];
             state.conflicts << conflict;
+            state.rows << rowNames[row];
         }
     }
 
@@ -194,9 +194,10 @@ bool TableMergeCommands::saveResolution(const QString &path)
         rowOf.insert(QFileInfo(model.path(row)).fileName(), row);
     QList<MergeConflict> conflicts = state.conflicts;
     // A value typed into a conflicting cell is the choice made.
-    for (MergeConflict &conflict : conflicts) {
-        const int row = rowOf.value(conflict.unit, -1);
-        const std::optional<UnitRecordBytes> record = model.record(row);
+    for (qsizetype i = 0; i < conflicts.size(); ++i) {
+        MergeConflict &conflict = conflicts[i];
+        const int row = rowOf.value(state.rows.value(i), -1);
+        const std::optional<UnitRecordBytes> record = row >= 0 ? model.record(row) : std::nullopt;
         if (conflict.open() && record && conflict.column) {
             const QString now = ExportText(*conflict.column, *record);
             if (now != conflict.base)

@@ -59,7 +59,7 @@ void UnitTableModel::putMergeState(const MergeState &state)
     for (qsizetype i = 0; i < merged.conflicts.size(); ++i) {
         const MergeConflict &conflict = merged.conflicts[i];
         if (const int column = columnOf(conflict.column); column > 0)
-            conflictIndex[conflict.unit].insert(column, i);
+            conflictIndex[merged.rows.value(i)].insert(column, i);
     }
 }
 

@@ -165,14 +165,16 @@ public:
     // such a file is refused with the rest.
     bool write(const AskWriteOver &askWriteOver = {});
 
-    // The last merge of mods shown in the table: the base's name, the mods' and every
-    // conflict, each field's by the row it shows in. Set, and each choice made, as steps of the
-    // history; showing other files forgets it.
+    // The last merge of mods shown in the table: the base's name, the mods' and every field
+    // conflict, each by the base's name of its unit, as a resolution names it, and the name of
+    // the row that shows it. Set, and each choice made, as steps of the history; showing other
+    // files forgets it.
     struct MergeState
     {
         QString base;
         QStringList mods;
         QList<MergeConflict> conflicts;
+        QStringList rows; // the file name of each conflict's row
     };
     const MergeState &mergeState() const { return merged; }
     // Makes the state a step of the history, named text; pushed on its own, or inside a macro

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleTableInterface>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -235,9 +236,14 @@ void TestTableMerge::aWriteWithConflictsLeftKeepsTheBase()
     QCOMPARE(wordIn(dir.filePath("units/quad.wsa"), Offset::Cost), 440);
 }
 
+// The table's file named in another case than the base's: the resolution names the base's.
 void TestTableMerge::theChoicesSaveAsAResolutionThatZarnUnitKeeps()
 {
+    QVERIFY(QFile::rename(dir.filePath("units/trike.wsa"), dir.filePath("units/TRIKE.WSA")));
+    QVERIFY(window->showFolder(dir.filePath("units")));
     window->findChild<QAction *>("MergeMods")->trigger();
+    QCOMPARE(cell(1, CostColumn, QAccessible::Description),
+             "Conflict: the base 300, \"tanks\" 320, \"infantry\" 310.");
     goTo(1, CostColumn);
     QVERIFY(window->takeFrom(2)); // infantry
     window->findChild<QAction *>("SaveResolution")->trigger();

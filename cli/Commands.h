@@ -29,7 +29,11 @@ struct ShowOptions
 CommandResult ShowCommand(const QStringList &files, const ShowOptions &options);
 // Writes the CSV to out, or, with outFile, to that file; none at all when any file cannot be
 // read, each of which is reported.
-CommandResult ExportCommand(const QStringList &files, const QString &outFile, char separator = ',');
+// Each of computed, NAME=FORMULA, adds a column after the fields, headed "NAME = FORMULA".
+CommandResult ExportCommand(const QStringList &files,
+                            const QString &outFile,
+                            char separator = ',',
+                            const QStringList &computed = {});
 CommandResult ImportCommand(const QString &csvFile, bool dryRun, char separator = ',');
 // The arguments are the files and the FIELD=VALUE assignments, in any order.
 CommandResult SetCommand(const QStringList &arguments);

@@ -47,6 +47,11 @@ QList<const UnitColumn *> columnsOf(const CsvRecord &header, const QString &at, 
     QList<const UnitColumn *> columns;
     for (qsizetype c = 1; c < header.cells.size(); ++c) {
         const UnitColumn *column = FindColumn(header.cells[c]);
+        // A column export --column computed, "NAME = FORMULA", is passed over.
+        if (!column && IsComputedColumn(header.cells[c])) {
+            columns << nullptr;
+            continue;
+        }
         if (!column) {
             problems.add(
                 at
@@ -125,6 +130,8 @@ struct SheetCheck
         }
         UnitRecordBytes edited = unit ? unit->edited : UnitRecordBytes{};
         for (qsizetype c = 0; c < columns.size(); ++c) {
+            if (!columns[c])
+                continue;
             try {
                 StoreText(*columns[c], row.cells[c + 1], edited);
             } catch (const RecordError &error) {

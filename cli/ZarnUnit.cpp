@@ -65,20 +65,29 @@ const Command Commands[] = {
      "beside it, then the tail's length and its first 64 bytes. Every file that can be\n"
      "read is shown; each that cannot is reported, and the exit status is then 1."},
     {"export",
-     "[--separator CHAR] FILE... [-o OUT.csv]",
+     "[--separator CHAR] [--column NAME=FORMULA]... FILE... [-o OUT.csv]",
      {{"o", "OUT", "write the CSV to this file, not to standard output"},
-      {"separator", "CHAR", "the cells' separator: \",\" (the default), \";\" or tab"}},
+      {"separator", "CHAR", "the cells' separator: \",\" (the default), \";\" or tab"},
+      {"column", "NAME=FORMULA", "add a column computed from the number fields"}},
      1,
      -1,
      [](const QCommandLineParser &options, const QStringList &words) {
-         return ExportCommand(words, options.value(QStringLiteral("o")), separatorOption(options));
+         return ExportCommand(words,
+                              options.value(QStringLiteral("o")),
+                              separatorOption(options),
+                              options.values(QStringLiteral("column")));
      },
      "Write the files' fields as CSV, one row a file.",
      "Line 1 names the columns: \"file\", then each field's caption. List and movement\n"
      "values are entry names, or the stored number where no entry names it; the\n"
      "prerequisites are names joined by \";\"; the icon is its picture number (1 to 43), or\n"
      "\"code N\" with the stored word. When any file cannot be read, no CSV is written:\n"
-     "every such file is reported, since a sheet missing rows would mislead."},
+     "every such file is reported, since a sheet missing rows would mislead.\n"
+     "Each --column NAME=FORMULA adds a column after the fields, headed \"NAME = FORMULA\":\n"
+     "numbers, the number fields by caption (\"Health points\" in double quotes, or\n"
+     "Health_points), + - * /, parentheses, unary minus, min, max, abs and sqrt; a value\n"
+     "at most two decimals long, empty where it cannot be computed (a division by zero).\n"
+     "import passes over such a column."},
     {"import",
      "[--separator CHAR] IN.csv [--dry-run]",
      {{"dry-run", nullptr, "print what would change and write nothing"},

@@ -467,11 +467,14 @@ void TestCommands::helpComesFromTheTable()
     const CommandResult overview = RunZarnUnit({"zarn-unit", "help"});
     QCOMPARE(overview.status, 0);
     for (const char *line : {"  show [--json | --bytes] [--all] [--no-name] FILE...\n",
-                             "  export [--separator CHAR] FILE... [-o OUT.csv]\n",
+                             "  export [--separator CHAR] [--column NAME=FORMULA]... FILE... "
+                             "[-o OUT.csv]\n",
                              "  import [--separator CHAR] IN.csv [--dry-run]\n",
                              "  set FILE... FIELD=VALUE...\n",
                              "  diff [--patch] A B [-o OUT.zup]\n",
                              "  apply PATCH FOLDER [--dry-run] [--reverse]\n",
+                             "  merge BASE MOD... --into FOLDER [--prefer MOD]... [--resolve FILE] "
+                             "[--dry-run] [-o OUT]\n",
                              "  help [COMMAND]\n"}) {
         QVERIFY2(overview.out.contains(line), line);
     }
@@ -583,6 +586,7 @@ void TestCommands::manPageAndReadmeAgreeWithTheTable()
         {"set", {"+=", "-=", "*=", "110%", "1.1", "half away from zero", "never clamped"}},
         {"diff", {"two folders", "(+30, +10 %)", "file name", "--patch"}},
         {"apply", {"conflict", "bit by bit", "already", "all or nothing", "--reverse"}},
+        {"export", {"--column", "NAME = FORMULA", "Health_points", "sqrt", "import passes over"}},
         {"merge", {"conflict", "bit by bit", "all or nothing", "--prefer", "--resolve", "order"}},
     };
     for (const auto &[name, texts] : forms) {

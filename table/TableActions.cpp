@@ -81,6 +81,7 @@ void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTab
     QMenu *viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
     findAction = namedAction(viewMenu, "&Filter by File Name", "FindFile");
     findAction->setShortcut(QKeySequence::Find);
+    formulaFilterAction = namedAction(viewMenu, "Filter by Fo&rmula", "FilterByFormula");
     changedOnlyAction = namedAction(viewMenu, "C&hanged only", "ChangedOnly");
     changedOnlyAction->setCheckable(true);
     differencesOnlyAction = namedAction(viewMenu, "&Differences only", "DifferencesOnly");

@@ -34,6 +34,7 @@ struct TableActions
     QAction *resetToFileAction = nullptr;
     QMenu *takeFromMenu = nullptr; // a mod's name or the base's, after a merge
     QAction *findAction = nullptr;
+    QAction *formulaFilterAction = nullptr;
     QAction *changedOnlyAction = nullptr;
     QAction *differencesOnlyAction = nullptr;
     QAction *conflictsOnlyAction = nullptr;

@@ -233,6 +233,7 @@ void TableWindow::connectActions()
     command(resetToReferenceAction, [this] { bulk->resetSelected(true); });
     command(resetToFileAction, [this] { bulk->resetSelected(false); });
     command(findAction, [this] { filterBar->focusNameFilter(); });
+    command(formulaFilterAction, [this] { filterBar->focusConditionFilter(); });
     command(sortAction, [this] {
         if (table->currentIndex().isValid())
             sortBy(table->currentIndex().column());

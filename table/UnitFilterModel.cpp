@@ -1,5 +1,6 @@
 #include "table/UnitFilterModel.h"
 
+#include "batch/Formula.h"
 #include "batch/Unit.h"
 #include "table/UnitTableModel.h"
 
@@ -37,6 +38,12 @@ void UnitFilterModel::setDifferencesOnly(bool on)
 void UnitFilterModel::setConflictsOnly(bool on)
 {
     onlyConflicts = on;
+    invalidateFilter();
+}
+
+void UnitFilterModel::setCondition(std::shared_ptr<const Formula> holds)
+{
+    condition = std::move(holds);
     invalidateFilter();
 }
 
@@ -85,6 +92,13 @@ bool UnitFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const
         return false;
     if (onlyConflicts && !model.rowHasOpenConflict(sourceRow))
         return false;
+    if (condition) {
+        const std::optional<UnitRecordBytes> record = model.record(sourceRow);
+        const std::optional<double> value
+            = record ? condition->evaluate(*record).value : std::nullopt;
+        if (!value || *value == 0)
+            return false;
+    }
     return true;
 }
 

@@ -3,11 +3,14 @@
 // The table's rows as the view shows them: sorted by any column (numbers as numbers, list
 // entries in list order, file names as a file manager sorts them; no column, the order of the
 // folder; an unreadable row last in either order) and filtered by the file's name, by "Changed
-// only", by "Differences only" and by "Conflicts only". Hiding a row hides nothing from a write:
-// the model below writes every changed unit.
+// only", by "Differences only", by "Conflicts only" and by a condition over the number fields.
+// Hiding a row hides nothing from a write: the model below writes every changed unit.
 
 #include <QSortFilterProxyModel>
 
+#include <memory>
+
+class Formula;
 class UnitTableModel;
 
 class UnitFilterModel : public QSortFilterProxyModel
@@ -25,6 +28,9 @@ public:
     void setDifferencesOnly(bool on);
     // Only units with a conflict of a merge still open.
     void setConflictsOnly(bool on);
+    // Only units for which the condition holds (Cost / "Health points" > 2); none: every unit.
+    // A unit it cannot be computed for (a division by zero), or that cannot be read, is hidden.
+    void setCondition(std::shared_ptr<const Formula> condition);
     // Rows the filters hide.
     int hiddenRows() const;
 
@@ -45,4 +51,5 @@ private:
     bool onlyChanged = false;
     bool onlyDifferent = false;
     bool onlyConflicts = false;
+    std::shared_ptr<const Formula> condition;
 };

@@ -5,6 +5,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -99,17 +100,11 @@ double root(double a)
 }
 double least(const double *values, int n)
 {
-    double m = values[0];
-    for (int i = 1; i < n; ++i)
-        m = std::min(m, values[i]);
-    return m;
+    return *std::min_element(values, values + n);
 }
 double most(const double *values, int n)
 {
-    double m = values[0];
-    for (int i = 1; i < n; ++i)
-        m = std::max(m, values[i]);
-    return m;
+    return *std::max_element(values, values + n);
 }
 
 // A number as the formula's own reader passed it on: digits, then "." and digits.

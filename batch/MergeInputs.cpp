@@ -14,21 +14,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Problems &problems)
-{
-    RequireListableFolder(folder, verb);
-    QList<NamedUnit> units;
-    for (const QString &path : UnitFilesIn(folder)) {
-        try {
-            const UnitFileContents file = ReadUnitFile(path);
-            units.append({QFileInfo(path).fileName(), SavedBytes(file.record, file.tail)});
-        } catch (const RecordError &failure) {
-            problems.add(failure.message());
-        }
-    }
-    return units;
-}
-
 namespace {
 
 // A patch's units laid on the base's: the mod as a folder would hold it.

@@ -27,10 +27,6 @@ struct MergeSource
     QList<NamedUnit> units;
 };
 
-// Every unit file of the folder, whole; each that cannot be read is a problem. verb says what
-// the folder is for in the message when it cannot be listed ("merge").
-QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Problems &problems);
-
 // A mod as a folder (a copy of the game with the mod in it: a unit it lacks, it removes) or as a
 // patch laid on the base's units; a patch that does not fit the base is a problem, each line.
 MergeSource ReadMod(const QString &given, const QList<NamedUnit> &base, Problems &problems);

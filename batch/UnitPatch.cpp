@@ -3,12 +3,15 @@
 #include "batch/ReferenceUnits.h"
 #include "batch/Unit.h"
 #include "record/PrerequisiteFlags.h"
+#include "record/Problems.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/SaveRules.h"
+#include "record/UnitFile.h"
 #include "record/UnitRecord.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -109,6 +112,28 @@ qsizetype PatchUnit::changeCount() const
     if (kind != Changed)
         return 1;
     return fields.size() + bits.size() + (size ? 1 : 0) + bytes.size();
+}
+
+std::optional<QByteArray> WholeUnitFile(const QString &path, Problems &problems)
+{
+    try {
+        const UnitFileContents file = ReadUnitFile(path);
+        return SavedBytes(file.record, file.tail);
+    } catch (const RecordError &failure) {
+        problems.add(failure.message());
+        return std::nullopt;
+    }
+}
+
+QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Problems &problems)
+{
+    RequireListableFolder(folder, verb);
+    QList<NamedUnit> units;
+    for (const QString &path : UnitFilesIn(folder)) {
+        if (const auto bytes = WholeUnitFile(path, problems))
+            units.append({QFileInfo(path).fileName(), *bytes});
+    }
+    return units;
 }
 
 PatchUnit PatchBetween(const QString &name, const QByteArray &from, const QByteArray &to)

@@ -28,6 +28,8 @@
 
 #include <optional>
 
+class Problems;
+
 // The words of the format, which the writer writes and the reader reads.
 namespace PatchWords {
 inline const QLatin1String FirstLine("zarn-unit patch 1");
@@ -113,6 +115,12 @@ struct NamedUnit
     QString name;
     QByteArray bytes;
 };
+
+// A unit file whole, record and tail; one that cannot be read is a problem, and none.
+std::optional<QByteArray> WholeUnitFile(const QString &path, Problems &problems);
+// Every unit file of the folder, whole; each that cannot be read is a problem. verb says what
+// the folder is for in the message when it cannot be listed ("merge").
+QList<NamedUnit> UnitsInFolder(const QString &folder, const QString &verb, Problems &problems);
 
 // The patch from one side to the other: the units matched by file name as zarn-unit diff
 // matches two folders (the same name, else the one alike but for case), in the order a file

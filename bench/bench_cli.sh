@@ -62,7 +62,7 @@ printf '%-34s %10.2f times import\n' "apply" \
 
 # Three mods merged: each a copy of the game with a tenth of the units changed, a tenth of its
 # own and a field of its own, so that nothing conflicts, merged into a fresh copy of the game
-# (made before each run and not timed), against the floor of reading every input folder with
+# (made before each run and not timed, by measure's prepare), against the floor of reading every input folder with
 # cat and importing the merged result's sheet into a fresh copy.
 # The game made again from the sample: the passes above left units/ and game/ changed.
 rm -rf game
@@ -85,25 +85,11 @@ done
     sed -n '4~10p' game.csv | sed 's#^game/#into/#; s/\.wsa,300,/.wsa,310,/'
 } >merged.csv
 inputs=(game/*.wsa mod1/*.wsa mod2/*.wsa mod3/*.wsa)
-# measure_fresh NAME COMMAND...: as measure, with a fresh copy of the game in into/ before
-# each run, made outside the time.
-measure_fresh() {
-    local name=$1
-    shift
-    local times=()
-    for _ in $(seq "$runs"); do
-        rm -rf into && cp -r game into
-        local start
-        start=$(now)
-        "$@" >/dev/null
-        times+=($(( ($(now) - start) / 1000 )))
-    done
-    median[$name]=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-    printf '%-44s %10.1f ms\n' "$name" "$(awk "BEGIN { print ${median[$name]} / 1000 }")"
-}
 measure "cat of the game and three mods" cat "${inputs[@]}"
-measure_fresh "import of the merged sheet" "$tool" import merged.csv
-measure_fresh "merge of three mods (a tenth each)" "$tool" merge game mod1 mod2 mod3 --into into -o merged.zup 2>/dev/null
+prepare="rm -rf into && cp -r game into"
+measure "import of the merged sheet" "$tool" import merged.csv
+measure "merge of three mods (a tenth each)" "$tool" merge game mod1 mod2 mod3 --into into -o merged.zup 2>/dev/null
+prepare=
 "$tool" merge game mod1 mod2 mod3 --into game --dry-run -o merged.zup
 printf '%-34s %10.2f times cat + import\n' "merge" \
     "$(awk "BEGIN { print ${median["merge of three mods (a tenth each)"]} / (${median["cat of the game and three mods"]} + ${median["import of the merged sheet"]}) }")"

@@ -14,11 +14,13 @@ cd "$work"
 
 now() { date +%s%N; }
 declare -A median
+# With prepare set, its command runs before each run, outside the time.
 measure() {
     local name=$1
     shift
     local times=()
     for _ in $(seq "$runs"); do
+        [ -z "${prepare:-}" ] || eval "$prepare"
         local start
         start=$(now)
         "$@" >/dev/null

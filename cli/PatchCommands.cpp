@@ -13,34 +13,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// The whole file, record and tail; one that cannot be read is a problem.
-std::optional<QByteArray> wholeFile(const QString &path, Problems &problems)
-{
-    try {
-        const UnitFileContents file = ReadUnitFile(path);
-        return SavedBytes(file.record, file.tail);
-    } catch (const RecordError &failure) {
-        problems.add(failure.message());
-        return std::nullopt;
-    }
-}
-
-// Every unit file of the folder, whole; each that cannot be read is a problem.
-QList<NamedUnit> unitsIn(const QString &folder, Problems &problems)
-{
-    RequireListableFolder(folder, QStringLiteral("compare"));
-    QList<NamedUnit> units;
-    for (const QString &path : UnitFilesIn(folder)) {
-        if (const auto bytes = wholeFile(path, problems))
-            units.append({QFileInfo(path).fileName(), *bytes});
-    }
-    return units;
-}
-
-} // namespace
-
 CommandResult DiffPatchCommand(const QString &from, const QString &to, const QString &outFile)
 {
     return RunCommand([&](CommandResult &result) {
@@ -51,12 +23,13 @@ CommandResult DiffPatchCommand(const QString &from, const QString &to, const QSt
         Problems problems;
         UnitPatch patch;
         if (folders) {
-            const QList<NamedUnit> before = unitsIn(from, problems);
-            const QList<NamedUnit> after = unitsIn(to, problems);
+            const QList<NamedUnit> before
+                = UnitsInFolder(from, QStringLiteral("compare"), problems);
+            const QList<NamedUnit> after = UnitsInFolder(to, QStringLiteral("compare"), problems);
             patch = PatchFromTo(before, after);
         } else {
-            const auto a = wholeFile(from, problems);
-            const auto b = wholeFile(to, problems);
+            const auto a = WholeUnitFile(from, problems);
+            const auto b = WholeUnitFile(to, problems);
             if (a && b && *a != *b)
                 patch.units << PatchBetween(QFileInfo(from).fileName(), *a, *b);
         }

@@ -18,21 +18,6 @@ QString nameOf(const UnitTableModel &model, int row)
     return QFileInfo(model.path(row)).fileName();
 }
 
-// The reference folder's units, whole.
-QList<NamedUnit> referenceUnits(const QString &folder, Problems &problems)
-{
-    QList<NamedUnit> units;
-    for (const QString &path : UnitFilesIn(folder)) {
-        try {
-            const UnitFileContents file = ReadUnitFile(path);
-            units.append({QFileInfo(path).fileName(), SavedBytes(file.record, file.tail)});
-        } catch (const RecordError &error) {
-            problems.add(error.message());
-        }
-    }
-    return units;
-}
-
 int modelColumn(const UnitColumn *column)
 {
     return column ? int(column - &UnitColumns().first()) + 1 : -1;
@@ -46,7 +31,7 @@ UnitPatch PatchOfTable(const UnitTableModel &model)
     QList<NamedUnit> from, to;
     const bool comparing = !model.referenceFolder().isEmpty();
     if (comparing)
-        from = referenceUnits(model.referenceFolder(), problems);
+        from = UnitsInFolder(model.referenceFolder(), QStringLiteral("compare with"), problems);
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!comparing && !model.rowChanged(row))
             continue;

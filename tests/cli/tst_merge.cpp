@@ -75,14 +75,6 @@ QMap<QString, QByteArray> unitMap(const QList<NamedUnit> &units)
     return map;
 }
 
-QMap<QString, QByteArray> folderBytes(const QString &folder)
-{
-    QMap<QString, QByteArray> all;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        all.insert(name, readFile(folder + '/' + name));
-    return all;
-}
-
 CommandResult zarnUnit(const QStringList &arguments)
 {
     return RunZarnUnit(QStringList{"zarn-unit"} + arguments);

@@ -30,15 +30,6 @@ QByteArray unitBytes()
     return bytes;
 }
 
-// Every file of a folder with its bytes, to see that nothing was written.
-QMap<QString, QByteArray> folderBytes(const QString &folder)
-{
-    QMap<QString, QByteArray> all;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        all.insert(name, readFile(folder + '/' + name));
-    return all;
-}
-
 CommandResult apply(const QString &patch, const QString &folder, const QStringList &options = {})
 {
     return RunZarnUnit(QStringList{"zarn-unit", "apply"} + options + QStringList{patch, folder});

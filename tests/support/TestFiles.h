@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include <algorithm>
@@ -37,6 +38,15 @@ inline QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every file of a folder, hidden ones too, with its bytes: to see that nothing was written.
+inline QMap<QString, QByteArray> folderBytes(const QString &folder)
+{
+    QMap<QString, QByteArray> all;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        all.insert(name, readFile(folder + QLatin1Char('/') + name));
+    return all;
 }
 
 // size bytes that step by step from first (0x30, 0x31, 0x32, ... by default, wrapping past

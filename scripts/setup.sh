@@ -14,7 +14,7 @@ BUILD="$ROOT/build"
 # script needs on a machine with no display; and what packaging needs (dpkg-shlibdeps for the
 # package's dependencies).
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libacl1-dev libattr1-dev
-    libmuparser-dev fonts-dejavu-core)
+    libmuparser-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev fonts-dejavu-core)
 TEST_PACKAGES=(clang-14 libclang-rt-14-dev acl attr desktop-file-utils appstream
     binutils-mingw-w64-x86-64 libxml2-utils groff-base xdg-utils shared-mime-info libglib2.0-bin
     dpkg-dev file lintian sudo man-db gtk-update-icon-cache hicolor-icon-theme clang-format

@@ -11,10 +11,14 @@ QByteArray TabText(const UnitTableModel &model,
     QByteArray text;
     if (captions) {
         QStringList names;
-        for (const int column : columns)
-            names << (column == UnitTableModel::FileColumn
-                          ? QStringLiteral("file")
-                          : UnitTableModel::fieldOf(column).caption);
+        for (const int column : columns) {
+            if (column == UnitTableModel::FileColumn)
+                names << QStringLiteral("file");
+            else if (model.isComputed(column)) // headed as export --column heads it
+                names << model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString();
+            else
+                names << UnitTableModel::fieldOf(column).caption;
+        }
         text += CsvLine(names, '\t');
     }
     for (const int row : rows) {
@@ -23,6 +27,8 @@ QByteArray TabText(const UnitTableModel &model,
         for (const int column : columns) {
             if (column == UnitTableModel::FileColumn)
                 cells << model.path(row);
+            else if (model.isComputed(column))
+                cells << model.index(row, column).data().toString();
             else
                 cells << (record ? ExportText(UnitTableModel::fieldOf(column), *record)
                                  : QString());

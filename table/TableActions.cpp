@@ -78,7 +78,7 @@ void TableActions::createEditMenu(QMainWindow &window, QUndoStack &history)
 
 void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTableView &table)
 {
-    QMenu *viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
+    viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
     findAction = namedAction(viewMenu, "&Filter by File Name", "FindFile");
     findAction->setShortcut(QKeySequence::Find);
     formulaFilterAction = namedAction(viewMenu, "Filter by Fo&rmula", "FilterByFormula");
@@ -92,6 +92,9 @@ void TableActions::createViewMenu(QMainWindow &window, QUndoStack &history, QTab
     conflictsOnlyAction->setEnabled(false);
     sortAction = namedAction(viewMenu, "&Sort by This Column", "SortByColumn");
     viewMenu->addMenu((new ColumnLayout(table, &window))->menu());
+    addColumnAction = namedAction(viewMenu, "Add Col&umn…", "AddColumn");
+    removeColumnMenu = viewMenu->addMenu(QStringLiteral("Re&move Column"));
+    removeColumnMenu->setObjectName(QStringLiteral("RemoveColumn"));
     viewMenu->addSeparator();
 
     historyDock = new QDockWidget(QStringLiteral("History"), &window);

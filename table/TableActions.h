@@ -39,6 +39,9 @@ struct TableActions
     QAction *differencesOnlyAction = nullptr;
     QAction *conflictsOnlyAction = nullptr;
     QAction *sortAction = nullptr;
+    QAction *addColumnAction = nullptr;
+    QMenu *removeColumnMenu = nullptr; // a computed column's name each
+    QMenu *viewMenu = nullptr;
     QAction *historyAction = nullptr;
     QDockWidget *historyDock = nullptr;
 

@@ -97,7 +97,8 @@ struct TableLanding
                 QStringLiteral("%1 in the table is not the base's %1.").arg(QuotedPath(name)));
             return;
         }
-        for (int column = UnitTableModel::FileColumn + 1; column < model.columnCount(); ++column) {
+        for (int column = UnitTableModel::FileColumn + 1; column < UnitTableModel::fieldColumns();
+             ++column) {
             const UnitColumn &field = UnitTableModel::fieldOf(column);
             if (ExportText(field, from) != ExportText(field, to))
                 changes.append({row, column, FieldChange::Set, ExportText(field, to)});

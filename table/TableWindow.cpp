@@ -5,6 +5,8 @@
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
 #include "record/StagedCopy.h"
+#include "table/ChartDock.h"
+#include "table/ComputedColumns.h"
 #include "table/FilterBar.h"
 #include "table/FrozenTableView.h"
 #include "table/IconCellDelegate.h"
@@ -69,6 +71,7 @@ TableWindow::TableWindow(QWidget *parent)
     addToolBar(filterBar);
     status = new StatusLine(*statusBar(), *model, *filter);
     prompts = ownDialogs();
+    ownBalanceDialogs();
 
     const TableSelection selection{*model,
                                    *filter,
@@ -81,6 +84,7 @@ TableWindow::TableWindow(QWidget *parent)
     bulk = std::make_unique<BulkCommands>(selection);
     patches = std::make_unique<TablePatchCommands>(selection);
     merges = std::make_unique<TableMergeCommands>(selection);
+    showBalanceViews();
     connectActions();
     showReferenceState();
     showMergeState();
@@ -158,6 +162,52 @@ TableWindow::Prompts TableWindow::ownDialogs()
     return own;
 }
 
+void TableWindow::showBalanceViews()
+{
+    // The columns kept from the last run, after the column layout that leaves them be.
+    computedColumns = new ComputedColumns(*model, *table, *removeColumnMenu, this);
+    chartDock = new ChartDock(*model, *filter, *table, this);
+    addDockWidget(Qt::BottomDockWidgetArea, chartDock);
+    chartDock->hide();
+    QAction *chartAction = chartDock->toggleViewAction();
+    chartAction->setText(QStringLiteral("Ch&art"));
+    chartAction->setObjectName(QStringLiteral("ShowChart"));
+    viewMenu->insertAction(historyAction, chartAction);
+    connect(addColumnAction, &QAction::triggered, this, [this] {
+        runCommand([this] {
+            if (const auto [name, formula] = prompts.askComputedColumn(); !name.isEmpty())
+                addComputedColumn(name, formula);
+        });
+    });
+    connect(chartDock, &ChartDock::saveRequested, this, [this] {
+        runCommand([this] {
+            if (const QString path = prompts.askChartToSave(); !path.isEmpty())
+                saveChart(path);
+        });
+    });
+}
+
+void TableWindow::ownBalanceDialogs()
+{
+    prompts.askComputedColumn = [this]() -> std::pair<QString, QString> {
+        AddColumnDialog dialog(
+            [this](const QString &name, const QString &formula) {
+                return ComputedColumnRefusal(*model, name, formula);
+            },
+            this);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return {dialog.name(), dialog.formula()};
+    };
+    prompts.askChartToSave = [this] {
+        return QFileDialog::getSaveFileName(this,
+                                            QStringLiteral("Save Chart As"),
+                                            QString(),
+                                            QStringLiteral("PNG images (*.png);;SVG images "
+                                                           "(*.svg)"));
+    };
+}
+
 void TableWindow::installCellDelegates()
 {
     // One editor a kind of cell; the file names take none.
@@ -165,7 +215,8 @@ void TableWindow::installCellDelegates()
                                        new ListCellDelegate(table),
                                        new PrerequisitesCellDelegate(table),
                                        new IconCellDelegate(table)};
-    for (int column = UnitTableModel::FileColumn + 1; column < model->columnCount(); ++column) {
+    for (int column = UnitTableModel::FileColumn + 1; column < UnitTableModel::fieldColumns();
+         ++column) {
         switch (UnitTableModel::fieldOf(column).kind) {
         case ColumnKind::Number:
             table->setItemDelegateForColumn(column, delegates[0]);
@@ -467,6 +518,20 @@ void TableWindow::showMergeState()
                                         : QStringLiteral("TakeFromMod%1").arg(side));
         connect(action, &QAction::triggered, this, [this, side] { takeFrom(int(side)); });
     }
+}
+
+bool TableWindow::addComputedColumn(const QString &name, const QString &formula)
+{
+    if (const QString refusal = computedColumns->add(name, formula); !refusal.isEmpty()) {
+        prompts.showFailure(refusal);
+        return false;
+    }
+    return true;
+}
+
+bool TableWindow::saveChart(const QString &path)
+{
+    return runCommand([&] { chartDock->saveChart(path); });
 }
 
 bool TableWindow::pasteText(const QString &text)

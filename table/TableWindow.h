@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+class ChartDock;
+class ComputedColumns;
 class FilterBar;
 class FileWatch;
 class QTableView;
@@ -54,6 +56,9 @@ public:
         std::function<QString()> askResolutionToSave; // empty when cancelled
         // Conflicts of a merge still open at a Write: true to write keeping the base's values.
         std::function<bool(qsizetype conflicts)> askWriteWithConflicts;
+        // A new computed column's name and formula; an empty name when cancelled.
+        std::function<std::pair<QString, QString>()> askComputedColumn;
+        std::function<QString()> askChartToSave; // empty when cancelled
     };
 
     explicit TableWindow(QWidget *parent = nullptr);
@@ -81,6 +86,12 @@ public:
     bool takeFrom(int side);
     bool saveResolution(const QString &path);
 
+    // Adds a computed column after the last, kept for the next run; false, with the reason
+    // said, when the name or the formula is refused.
+    bool addComputedColumn(const QString &name, const QString &formula);
+    // Writes the chart as a picture; false, with the reason said, when it could not.
+    bool saveChart(const QString &path);
+
     // Tab-separated text: one value into every selected cell, or a block at the current cell;
     // all or nothing, each refused cell named.
     bool pasteText(const QString &text);
@@ -92,6 +103,7 @@ public:
     // The rows as the view shows them, sorted and filtered.
     UnitFilterModel &shownRows() const { return *filter; }
     QTableView *view() const { return table; }
+    ChartDock &chart() const { return *chartDock; }
 
     Prompts prompts;
 
@@ -101,6 +113,9 @@ protected:
 private:
     Prompts ownDialogs();
     void installCellDelegates();
+    // The computed columns and the chart, with their menu entries and their dialogs.
+    void showBalanceViews();
+    void ownBalanceDialogs();
     void connectActions();
     // Runs one command; a failure it throws is shown, and false returned. Exceptions must not
     // cross Qt's event loop: every command of the window ends here.
@@ -129,6 +144,8 @@ private:
     std::unique_ptr<BulkCommands> bulk;
     std::unique_ptr<TablePatchCommands> patches;
     std::unique_ptr<TableMergeCommands> merges;
+    ComputedColumns *computedColumns = nullptr;
+    ChartDock *chartDock = nullptr;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

@@ -115,6 +115,9 @@ bool UnitFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right
     }
     if (left.column() == UnitTableModel::FileColumn)
         return NaturalOrder(a.toString(), b.toString()) < 0;
+    if (a.typeId() == QMetaType::Double)
+        return a.toDouble() != b.toDouble() ? a.toDouble() < b.toDouble()
+                                            : left.row() < right.row();
     if (a.typeId() == QMetaType::LongLong)
         return a.toLongLong() != b.toLongLong() ? a.toLongLong() < b.toLongLong()
                                                 : left.row() < right.row();

@@ -81,12 +81,12 @@ int UnitTableModel::rowCount(const QModelIndex &parent) const
 
 int UnitTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 1 + int(UnitColumns().size());
+    return parent.isValid() ? 0 : fieldColumns() + int(computed.size());
 }
 
 bool UnitTableModel::changed(const Row &row, int column) const
 {
-    if (!row.unit || row.removed)
+    if (!row.unit || row.removed || isComputed(column))
         return false;
     if (column == FileColumn)
         return row.unit->changed();
@@ -126,7 +126,7 @@ const UnitRecordBytes *UnitTableModel::referenceOf(const Row &row) const
 
 bool UnitTableModel::differs(const Row &row, int column) const
 {
-    if (column == FileColumn || !row.unit)
+    if (column == FileColumn || isComputed(column) || !row.unit)
         return false;
     const UnitRecordBytes *theirs = referenceOf(row);
     const UnitColumn &field = fieldOf(column);
@@ -149,7 +149,7 @@ bool UnitTableModel::equalsReference(int row) const
 {
     if (!hasReference(row))
         return false;
-    for (int c = 1; c < columnCount(); ++c) {
+    for (int c = 1; c < fieldColumns(); ++c) {
         if (differs(rows[std::size_t(row)], c))
             return false;
     }
@@ -190,7 +190,7 @@ qsizetype UnitTableModel::changedCellsOf(const Row &row) const
 {
     qsizetype cells = 0;
     if (isChanged(row)) {
-        for (int c = 1; c < columnCount(); ++c)
+        for (int c = 1; c < fieldColumns(); ++c)
             cells += changed(row, c) ? 1 : 0;
     }
     return cells;

@@ -20,8 +20,11 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+class Formula;
 
 class UnitTableModel : public QAbstractTableModel
 {
@@ -38,8 +41,31 @@ public:
     // The cell's name, as its editor is named for a screen reader: "Cost of trike.wsa".
     static constexpr int CellNameRole = Qt::UserRole + 3;
 
-    // The field a column shows; every column but the file names'.
+    // The field a column shows; every column but the file names' and the computed ones.
     static const UnitColumn &fieldOf(int column);
+    // The columns of the file names and the fields; the computed columns follow them.
+    static int fieldColumns();
+
+    // A column computed from a formula over the number fields: each cell the formula's value for
+    // the row's record as edited, made when asked for, so that it follows every change; never
+    // edited, and never stored in a unit file.
+    struct ComputedColumn
+    {
+        QString name;
+        std::shared_ptr<const Formula> formula;
+    };
+    const std::vector<ComputedColumn> &computedColumns() const { return computed; }
+    bool isComputed(int column) const { return column >= fieldColumns(); }
+    // Adds a column after the last; the name must not be a field's caption or another's.
+    void addComputedColumn(ComputedColumn column);
+    void removeComputedColumn(int column);
+    // Whether the column holds numbers: a number field or a computed column.
+    bool isNumberColumn(int column) const;
+    // A number column's value for the row, from its record as edited or from its reference;
+    // none for an unreadable row, a row without reference, or a formula without a value (*why
+    // then says why, when asked).
+    std::optional<double>
+    numberAt(int row, int column, bool fromReference = false, QString *why = nullptr) const;
 
     explicit UnitTableModel(QObject *parent = nullptr);
 
@@ -219,7 +245,7 @@ private:
     qsizetype changedCellsOf(const Row &row) const;
 
     // The roles, one function each.
-    static QString captionOf(int column);
+    QString captionOf(int column) const;
     QString shownText(const Row &row, int column) const;
     QString spokenText(const Row &row, int column) const;
     QString fileNote(const Row &row) const;
@@ -228,6 +254,8 @@ private:
     static QVariant boldFont();
     QVariant tint(const Row &row, int column) const;
     QVariant picture(const Row &row, int column) const;
+    QVariant computedData(const Row &row, int column, int role) const;
+    QString computedNote(const Row &row, int column) const;
     const UnitRecordBytes *referenceOf(const Row &row) const;
     bool differs(const Row &row, int column) const;
     int rowOf(const QString &path) const;
@@ -243,6 +271,7 @@ private:
     bool conflictOpen(const Row &row, int column) const;
 
     std::vector<Row> rows;
+    std::vector<ComputedColumn> computed;
     MergeState merged;
     QHash<QString, QHash<int, qsizetype>> conflictIndex; // by row name, then column: in merged
     mutable QHash<QString, int> rowIndex; // by path; empty when it must be made again

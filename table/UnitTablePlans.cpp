@@ -140,7 +140,7 @@ UnitTableModel::planReset(const QList<QModelIndex> &cells, ResetTo to, qsizetype
     QSet<int> without;
     for (const QModelIndex &cell : cells) {
         const Row &row = rows[std::size_t(cell.row())];
-        if (cell.column() == FileColumn || !row.unit) {
+        if (cell.column() == FileColumn || isComputed(cell.column()) || !row.unit) {
             changes.append({cell.row(), cell.column(), FieldChange::Set, QString()});
             continue; // counted as skipped
         }

@@ -2,6 +2,7 @@
 // what a screen reader and the tooltip say, how it sorts and how it looks.
 
 #include "batch/FieldChange.h"
+#include "batch/Formula.h"
 #include "batch/UnitColumns.h"
 #include "record/IconCode.h"
 #include "record/QuotedText.h"
@@ -35,6 +36,8 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = rows[std::size_t(index.row())];
     const int column = index.column();
+    if (isComputed(column))
+        return computedData(row, column, role);
     switch (role) {
     case Qt::DisplayRole:
         return shownText(row, column);
@@ -74,8 +77,10 @@ QVariant UnitTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QString UnitTableModel::captionOf(int column)
+QString UnitTableModel::captionOf(int column) const
 {
+    if (isComputed(column))
+        return computed[std::size_t(column - fieldColumns())].name;
     return column == FileColumn ? QStringLiteral("File") : fieldOf(column).caption;
 }
 
@@ -227,6 +232,12 @@ QVariant UnitTableModel::headerData(int section, Qt::Orientation orientation, in
         && section >= 0 && section < columnCount()) {
         return captionOf(section);
     }
+    // A computed column's caption says how it is computed, as export --column heads it.
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && isComputed(section)
+        && section < columnCount()) {
+        const ComputedColumn &shown = computed[std::size_t(section - fieldColumns())];
+        return shown.name + QStringLiteral(" = ") + shown.formula->text();
+    }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;
     return {};
@@ -240,7 +251,7 @@ Qt::ItemFlags UnitTableModel::flags(const QModelIndex &index) const
     // edited.
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const Row &row = rows[std::size_t(index.row())];
-    if (index.column() != FileColumn && row.unit && !row.removed)
+    if (index.column() != FileColumn && !isComputed(index.column()) && row.unit && !row.removed)
         flags |= Qt::ItemIsEditable;
     return flags;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Zarn Unit Table over COUNT unit files (10,000 unless set), each figure a ratio measured side by
 # side in one run, medians of RUNS runs (5 unless set): opening the folder to the view's first
-# paint against the bare Qt window's start-up plus cat of the same files; the Write of every unit
+# paint against the bare Qt window's start-up plus cat of the same files, and with a computed
+# column or the chart shown against without; the Write of every unit
 # changed against zarn-unit import of the same change; and the peak memory against the bare
-# window's, per unit; and the times of one bulk edit over every unit, its plan, undo and redo. The
+# window's, per unit; and the times of one bulk edit over every unit, its plan, undo and redo,
+# and the chart's update after it against the table's. The
 # files sit in a RAM-backed folder where there is one.
 # Usage: bench_table.sh BENCH_FOLDER ZARN_UNIT SAMPLE_FILE
 set -euo pipefail
@@ -23,7 +25,13 @@ measure "bare window start-up plus cat (the floor)" bare_and_cat
 measure "table: open to the first paint" "$bench/bench_probe_table" units
 echo "open: $(ratio "table: open to the first paint" "bare window start-up plus cat (the floor)") times the floor (goal at most 1.5)"
 
+measure "table: open, a computed column shown" "$bench/bench_probe_table" --column units
+echo "computed column: $(ratio "table: open, a computed column shown" "table: open to the first paint") times without it (goal at most 1.1)"
+measure "table: open with the chart shown" "$bench/bench_probe_table" --chart units
+echo "chart: $(ratio "table: open with the chart shown" "table: open to the first paint") times without it (goal at most 1.5)"
+
 echo "balance pass, every unit's Cost × 110 %: $("$bench/bench_probe_table" --adjust units)"
+echo "its update, the table's against the chart's (goal at most 3 times): $("$bench/bench_probe_table" --chart-update units)"
 
 # Every run changes every file: Cost goes from 300 to 301, then back, and so on.
 "$tool" export "${files[@]}" -o all.csv

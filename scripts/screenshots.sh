@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots in docs/: the editor with examples/sample.wsa loaded, the
 # icon picker beside it, Zarn Unit Table on examples/army/, and the table on a copy of the army
-# compared with the army, in a real window manager on a virtual X display.
+# compared with the army, the merge of two mods, and the chart of a balance pass against the
+# army as shipped, in a real window manager on a virtual X display.
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 install_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}" openbox

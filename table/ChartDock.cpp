@@ -223,6 +223,7 @@ ChartDock::ChartDock(UnitTableModel &model,
     note->setTextFormat(Qt::PlainText);
     outlierList->setObjectName(QStringLiteral("Outliers"));
     outlierList->setAccessibleName(QStringLiteral("Outliers"));
+    outlierList->setWordWrap(true);
     layOut();
     fillColumnChoices();
     followChanges();
@@ -500,16 +501,20 @@ QStringList ChartDock::listOutliers(const std::vector<BalancePoint> &values)
 void ChartDock::describe(const QStringList &outliers)
 {
     const QString units = Counted(qsizetype(shown.size()), "unit", "units");
-    const QString said = line.line ? QStringLiteral("%1; the line: %2 = %3 + %4 × %5; %6.")
-                                         .arg(units,
-                                              yChoice->currentText(),
-                                              number(line.line->intercept),
-                                              QString::number(line.line->slope, 'g', 3),
-                                              xChoice->currentText(),
-                                              Counted(qsizetype(line.outliers.size()),
-                                                      "unit more than two deviations from it",
-                                                      "units more than two deviations from it"))
-                                   : QStringLiteral("%1. %2").arg(units, line.noLine);
+    QString said = line.line ? QStringLiteral("%1; the line: %2 = %3 + %4 × %5; %6.")
+                                   .arg(units,
+                                        yChoice->currentText(),
+                                        number(line.line->intercept),
+                                        QString::number(line.line->slope, 'g', 3),
+                                        xChoice->currentText(),
+                                        Counted(qsizetype(line.outliers.size()),
+                                                "unit more than two deviations from it",
+                                                "units more than two deviations from it"))
+                             : QStringLiteral("%1. %2").arg(units, line.noLine);
+    const bool referenced = std::any_of(
+        shown.begin(), shown.end(), [](const Point &point) { return point.reference.has_value(); });
+    if (referenced)
+        said += QStringLiteral(" Hollow: the reference's values, joined to each unit's own.");
     note->setText(said);
     // A screen reader hears the sentence and the outliers' names.
     QString heard = QStringLiteral("%1 against %2: %3")

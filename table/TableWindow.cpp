@@ -166,25 +166,39 @@ void TableWindow::showBalanceViews()
 {
     // The columns kept from the last run, after the column layout that leaves them be.
     computedColumns = new ComputedColumns(*model, *table, *removeColumnMenu, this);
-    chartDock = new ChartDock(*model, *filter, *table, this);
-    addDockWidget(Qt::BottomDockWidgetArea, chartDock);
-    chartDock->hide();
-    QAction *chartAction = chartDock->toggleViewAction();
-    chartAction->setText(QStringLiteral("Ch&art"));
+    // The chart is made when first shown: a table opened without it pays nothing for it.
+    chartAction = new QAction(QStringLiteral("Ch&art"), this);
     chartAction->setObjectName(QStringLiteral("ShowChart"));
+    chartAction->setCheckable(true);
     viewMenu->insertAction(historyAction, chartAction);
+    connect(chartAction, &QAction::toggled, this, [this](bool on) {
+        if (on || chartDock)
+            chart().setVisible(on);
+    });
     connect(addColumnAction, &QAction::triggered, this, [this] {
         runCommand([this] {
             if (const auto [name, formula] = prompts.askComputedColumn(); !name.isEmpty())
                 addComputedColumn(name, formula);
         });
     });
+}
+
+ChartDock &TableWindow::chart()
+{
+    if (chartDock)
+        return *chartDock;
+    chartDock = new ChartDock(*model, *filter, *table, this);
+    chartDock->hide();
+    addDockWidget(Qt::BottomDockWidgetArea, chartDock);
+    // The dock's own close button unticks the menu's entry.
+    connect(chartDock->toggleViewAction(), &QAction::toggled, chartAction, &QAction::setChecked);
     connect(chartDock, &ChartDock::saveRequested, this, [this] {
         runCommand([this] {
             if (const QString path = prompts.askChartToSave(); !path.isEmpty())
                 saveChart(path);
         });
     });
+    return *chartDock;
 }
 
 void TableWindow::ownBalanceDialogs()
@@ -531,7 +545,7 @@ bool TableWindow::addComputedColumn(const QString &name, const QString &formula)
 
 bool TableWindow::saveChart(const QString &path)
 {
-    return runCommand([&] { chartDock->saveChart(path); });
+    return runCommand([&] { chart().saveChart(path); });
 }
 
 bool TableWindow::pasteText(const QString &text)

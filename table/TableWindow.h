@@ -103,7 +103,8 @@ public:
     // The rows as the view shows them, sorted and filtered.
     UnitFilterModel &shownRows() const { return *filter; }
     QTableView *view() const { return table; }
-    ChartDock &chart() const { return *chartDock; }
+    // The chart's dock, made when first asked for.
+    ChartDock &chart();
 
     Prompts prompts;
 
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<TableMergeCommands> merges;
     ComputedColumns *computedColumns = nullptr;
     ChartDock *chartDock = nullptr;
+    QAction *chartAction = nullptr;
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

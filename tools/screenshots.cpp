@@ -8,6 +8,7 @@
 
 #include "cli/ZarnUnit.h"
 #include "table/BulkEditDialog.h"
+#include "table/ChartDock.h"
 #include "table/TableWindow.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
@@ -71,6 +72,57 @@ QStringList copyUnits(const QString &folder, const QString &to)
 // Two mods of the folder merged on a copy of it, as the README's worked merge makes them: the
 // tanks mod makes the tank dearer and adds Palace to it, the infantry mod makes it stronger and
 // adds Outpost, and the two set the trike's Cost apart, the conflict tinted red.
+// A window of the table's for the next picture, kept until the program ends; a failure ends it.
+TableWindow *newTableWindow(const TableWindow &after)
+{
+    auto *table = new TableWindow;
+    table->prompts.askAboutChanges = [] {
+        return TableWindow::ChangesAnswer::Discard;
+    };
+    table->prompts.showFailure = [](const QString &message) {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
+        QCoreApplication::exit(1);
+    };
+    table->move(after.pos());
+    return table;
+}
+
+bool setFields(const QString &file, const QStringList &changes)
+{
+    return RunZarnUnit(QStringList{QStringLiteral("zarn-unit"), QStringLiteral("set"), file}
+                       + changes)
+               .status
+           == 0;
+}
+
+// A balance pass seen: a copy of the army with the tank cheaper, the siege tank's attack and the
+// quad's health raised, charted as Cost against a strength formula beside the army as shipped;
+// the harvester, which does not fight, stands apart below the line.
+bool chartShot(TableWindow &table, const QString &folder, const QString &path, QApplication &app)
+{
+    static QTemporaryDir copy;
+    const QStringList files = copyUnits(folder, copy.path());
+    if (files.isEmpty() || !setFields(copy.filePath(QStringLiteral("tank.wsa")), {"Cost=640"})
+        || !setFields(copy.filePath(QStringLiteral("siege-tank.wsa")), {"Attack=120"})
+        || !setFields(copy.filePath(QStringLiteral("quad.wsa")), {"Health points=200"}))
+        return false;
+    if (!table.showFiles(files) || !table.compareWith(folder)
+        || !table.addComputedColumn(QStringLiteral("Strength"),
+                                    QStringLiteral("sqrt(Attack * \"Health points\")")))
+        return false;
+    table.findChild<QAction *>(QStringLiteral("ShowChart"))->trigger();
+    table.chart().setColumns(1, table.units().columnCount() - 1);
+    table.view()->setCurrentIndex(table.shownRows().index(0, 0));
+    table.resize(1180, 820);
+    table.resizeDocks({&table.chart()}, {560}, Qt::Vertical);
+    table.show();
+    QTimer::singleShot(1000, &app, [&table, path] {
+        const bool saved = saveShot(areaOf({&table}), path);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    return true;
+}
+
 bool mergeShot(TableWindow &table, const QString &folder, const QString &path, QApplication &app)
 {
     static QTemporaryDir mods;
@@ -80,12 +132,7 @@ bool mergeShot(TableWindow &table, const QString &folder, const QString &path, Q
     if (files.isEmpty() || copyUnits(folder, tanks).isEmpty()
         || copyUnits(folder, infantry).isEmpty())
         return false;
-    const auto set = [](const QString &file, const QStringList &changes) {
-        return RunZarnUnit(QStringList{QStringLiteral("zarn-unit"), QStringLiteral("set"), file}
-                           + changes)
-                   .status
-               == 0;
-    };
+    const auto set = setFields;
     if (!set(tanks + QStringLiteral("/tank.wsa"),
              {QStringLiteral("Cost=880"), QStringLiteral("Prerequisites+=Palace")})
         || !set(tanks + QStringLiteral("/trike.wsa"), {QStringLiteral("Cost=320")})
@@ -105,9 +152,15 @@ bool mergeShot(TableWindow &table, const QString &folder, const QString &path, Q
     table.historyAction->trigger();
     table.resize(1180, 360);
     table.show();
-    QTimer::singleShot(1000, &app, [&table, path] {
+    QTimer::singleShot(1000, &app, [&table, folder, path, &app] {
         const bool saved = saveShot(areaOf({&table}), path);
-        QCoreApplication::exit(saved ? 0 : 1);
+        table.hide();
+        if (!saved
+            || !chartShot(*newTableWindow(table),
+                          folder,
+                          QFileInfo(path).dir().filePath(QStringLiteral("chart.png")),
+                          app))
+            QCoreApplication::exit(1);
     });
     return true;
 }
@@ -143,18 +196,9 @@ bool compareShot(TableWindow &table, const QString &folder, const QString &path,
     table.resize(1180, 360);
     table.show();
     QTimer::singleShot(1000, &app, [&table, folder, path, &app] {
-        // Its own window, kept until the program ends.
-        auto *merged = new TableWindow;
-        merged->prompts.askAboutChanges = [] {
-            return TableWindow::ChangesAnswer::Discard;
-        };
-        merged->prompts.showFailure = [](const QString &message) {
-            std::fprintf(stderr, "screenshots: %s\n", qPrintable(message));
-            QCoreApplication::exit(1);
-        };
+        TableWindow *merged = newTableWindow(table);
         const bool saved = saveShot(areaOf({&table}), path);
         table.hide();
-        merged->move(table.pos());
         if (!saved
             || !mergeShot(
                 *merged, folder, QFileInfo(path).dir().filePath(QStringLiteral("merge.png")), app))

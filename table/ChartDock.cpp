@@ -133,13 +133,12 @@ class View : public QChartView
 {
 public:
     explicit View(const ChartDock &dock, QWidget *parent)
-        : QChartView(parent)
+        : QChartView(new QChart, parent) // a chart given here, so that none is made to be given up
         , xAxis(new QValueAxis)
         , yAxis(new QValueAxis)
         , fitLine(new QLineSeries)
     {
-        QChart *chart = new QChart;
-        setChart(chart);
+        QChart *chart = this->chart();
         chart->legend()->hide();
         chart->addSeries(fitLine);
         chart->addAxis(xAxis, Qt::AlignBottom);

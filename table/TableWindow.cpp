@@ -95,6 +95,8 @@ TableWindow::~TableWindow()
     // The status line, a child, goes before the model it follows; and the model's history,
     // cleared as it goes, tells this window no more.
     disconnect(&model->history(), nullptr, this, nullptr);
+    // The chart's dock, hidden as it goes, unticks the menu's entry, which must not reach back.
+    disconnect(chartAction, nullptr, this, nullptr);
     delete status;
 }
 

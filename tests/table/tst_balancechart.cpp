@@ -361,7 +361,15 @@ void TestBalanceChart::theChartDrawsTheLineAndListsTheOutliers()
     QCOMPARE(listed->count(), 1);
     QCOMPARE(listed->item(0)->text(),
              "u05.wsa: Cost 5, Health points 80; 26.7 above the line, 2.67 σ");
-    QVERIFY(chart.chartWidget()->accessibleDescription().endsWith(" Outliers: u05.wsa."));
+    // What a screen reader hears of the chart: the line and the outliers by name.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(chart.chartWidget());
+    QCOMPARE(heard->text(QAccessible::Name), "Chart");
+    const QString description = heard->text(QAccessible::Description);
+    QVERIFY2(description.startsWith("Health points against Cost: 10 units; the line: Health "
+                                    "points = 3.9 + 9.88 × Cost; 1 unit more than two "
+                                    "deviations from it."),
+             qPrintable(description));
+    QVERIFY2(description.endsWith(" Outliers: u05.wsa."), qPrintable(description));
 
     // Drawn apart, by its pixels: the outlier red, the others blue.
     const QImage drawn = chart.chartWidget()->grab().toImage();

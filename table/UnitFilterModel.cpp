@@ -59,6 +59,10 @@ QVariant UnitFilterModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal
         || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole))
         return QSortFilterProxyModel::headerData(section, orientation, role);
+    // A computed column's tooltip gives its formula.
+    if (const QVariant own = QSortFilterProxyModel::headerData(section, orientation, role);
+        role == Qt::ToolTipRole && own.isValid())
+        return own;
     const QString caption
         = QSortFilterProxyModel::headerData(section, orientation, Qt::DisplayRole).toString();
     if (role != Qt::DisplayRole || caption.size() <= 8)

@@ -195,6 +195,8 @@ void TestBalanceChart::aComputedColumnFollowsEditsAndUndoAndSortsAsANumber()
     UnitTableModel &units = window->units();
     const int column = units.columnCount() - 1;
     QCOMPARE(units.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), "Hundreds");
+    QCOMPARE(window->shownRows().headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             "Hundreds = Cost / 100");
     QTableView *view = window->view();
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
     const auto spoken = [&](int row) {

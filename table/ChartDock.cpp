@@ -506,9 +506,12 @@ void ChartDock::describe(const QStringList &outliers)
                                         number(line.line->intercept),
                                         QString::number(line.line->slope, 'g', 3),
                                         xChoice->currentText(),
-                                        Counted(qsizetype(line.outliers.size()),
-                                                "unit more than two deviations from it",
-                                                "units more than two deviations from it"))
+                                        line.outliers.empty()
+                                            ? QStringLiteral("no unit more than two deviations "
+                                                             "from it")
+                                            : Counted(qsizetype(line.outliers.size()),
+                                                      "unit more than two deviations from it",
+                                                      "units more than two deviations from it"))
                              : QStringLiteral("%1. %2").arg(units, line.noLine);
     const bool referenced = std::any_of(
         shown.begin(), shown.end(), [](const Point &point) { return point.reference.has_value(); });

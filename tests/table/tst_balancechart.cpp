@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <memory>
 
@@ -382,6 +384,12 @@ void TestBalanceChart::theChartDrawsTheLineAndListsTheOutliers()
     QVERIFY2(red.red() > 180 && red.blue() < 80, qPrintable(red.name()));
     QVERIFY2(blue.blue() > 150 && blue.red() < 80, qPrintable(blue.name()));
     QCOMPARE(chart.pointText(chart.points()[4]), "u05.wsa: Cost 5, Health points 80");
+    // The pointer held over a point: its tooltip.
+    QWidget *plot = qobject_cast<QAbstractScrollArea *>(chart.chartWidget())->viewport();
+    QHelpEvent hover(QEvent::ToolTip, outlier.toPoint(), plot->mapToGlobal(outlier.toPoint()));
+    QCoreApplication::sendEvent(plot, &hover);
+    QCOMPARE(QToolTip::text(), "u05.wsa: Cost 5, Health points 80");
+    QToolTip::hideText();
 
     // Return on the listed unit selects its row.
     listed->setFocus();
@@ -402,6 +410,22 @@ void TestBalanceChart::theChartDrawsTheLineAndListsTheOutliers()
     QTest::keyClicks(condition, "Cost < 30");
     waitForChart(redrawn);
     QCOMPARE(chart.points().size(), std::size_t(9));
+    // By hand: the mean of y 480 / 9, the slope 10, the intercept 3.33; u05 26.67 above it,
+    // the deviation 10.69.
+    QCOMPARE(chart.findChild<QLabel *>("ChartNote")->text(),
+             "9 units; the line: Health points = 3.33 + 10 × Cost; 1 unit more than two "
+             "deviations from it.");
+    QTest::keyClicks(condition, " and Cost != 5");
+    waitForChart(redrawn);
+    QCOMPARE(chart.findChild<QLabel *>("ChartNote")->text(),
+             "8 units; the line: Health points = 0 + 10 × Cost; no unit more than two deviations "
+             "from it.");
+    // Two units draw no line, and the chart says why.
+    condition->clear();
+    QTest::keyClicks(condition, "Cost < 3");
+    waitForChart(redrawn);
+    QCOMPARE(chart.findChild<QLabel *>("ChartNote")->text(),
+             "2 units. No line: it takes three units or more.");
 }
 
 void TestBalanceChart::theChartShowsTheReferenceAndSelectsByClick()

@@ -291,13 +291,20 @@ void ChartDock::followChanges()
     connect(&model, &QAbstractItemModel::columnsInserted, this, &ChartDock::fillColumnChoices);
     connect(&model, &QAbstractItemModel::columnsRemoved, this, &ChartDock::fillColumnChoices);
     connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        view->points->selected.clear();
-        for (const QItemSelectionRange &range : this->table.selectionModel()->selection()) {
-            for (int r = range.top(); r <= range.bottom(); ++r)
-                view->points->selected.insert(this->rows.mapToSource(this->rows.index(r, 0)).row());
-        }
+        noteSelection();
         view->points->update();
     });
+}
+
+void ChartDock::noteSelection()
+{
+    // By the model's rows, which a sort leaves be; a reset empties the selection unannounced,
+    // so a redraw looks again too.
+    view->points->selected.clear();
+    for (const QItemSelectionRange &range : table.selectionModel()->selection()) {
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            view->points->selected.insert(rows.mapToSource(rows.index(r, 0)).row());
+    }
 }
 
 ChartDock::~ChartDock() = default;
@@ -386,6 +393,7 @@ void ChartDock::refresh()
         return;
     collectPoints();
     showFit();
+    noteSelection();
     view->points->update();
     emit refreshed();
 }

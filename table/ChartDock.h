@@ -83,6 +83,7 @@ private:
     void describe(const QStringList &outliers);
     QString unitName(int row) const;
     void selectRow(int row);
+    void noteSelection();
 
     UnitTableModel &model;
     UnitFilterModel &rows;

@@ -485,6 +485,12 @@ void TestBalanceChart::theChartShowsTheReferenceAndSelectsByClick()
     QCOMPARE(rows.first().data().toString(), "u01.wsa");
     // Drawn selected: a dark ring round it, where the plot was light.
     QVERIFY2(ringDarkness() < 80, qPrintable(QString::number(ringDarkness())));
+    // The folder shown again empties the selection without a word: the ring goes.
+    QVERIFY(window->showFolder(dir->path()));
+    waitForChart(redrawn);
+    QVERIFY(!window->view()->selectionModel()->isRowSelected(
+        window->shownRows().mapFromSource(window->units().index(rowOf("u01.wsa"), 0)).row()));
+    QVERIFY2(ringDarkness() > 200, qPrintable(QString::number(ringDarkness())));
 }
 
 void TestBalanceChart::theChartIsSavedAndReadsInTheDarkPalette()

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolTip>
@@ -279,8 +280,15 @@ void ChartDock::followChanges()
     connect(outlierList, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         selectRow(item->data(Qt::UserRole).toInt());
     });
-    for (QComboBox *choice : {xChoice, yChoice})
+    for (QComboBox *choice : {xChoice, yChoice}) {
         connect(choice, &QComboBox::currentIndexChanged, this, &ChartDock::scheduleRefresh);
+        // The user's choice, kept for the next run.
+        connect(choice, &QComboBox::activated, this, [this] {
+            QSettings kept(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable"));
+            kept.setValue(QStringLiteral("chart/x"), xChoice->currentText());
+            kept.setValue(QStringLiteral("chart/y"), yChoice->currentText());
+        });
+    }
     // Every change of what the filter shows, of a value, of the order or of the reference.
     connect(&rows, &QAbstractItemModel::dataChanged, this, &ChartDock::scheduleRefresh);
     connect(&rows, &QAbstractItemModel::layoutChanged, this, &ChartDock::scheduleRefresh);
@@ -329,11 +337,14 @@ void ChartDock::fillColumnChoices()
         xChoice->addItem(caption, column);
         yChoice->addItem(caption, column);
     }
-    // Cost against Health points at first: what a unit costs against what it takes to kill.
-    xChoice->setCurrentIndex(
-        std::max(0, xChoice->findText(x.isEmpty() ? QStringLiteral("Cost") : x)));
-    yChoice->setCurrentIndex(
-        std::max(0, yChoice->findText(y.isEmpty() ? QStringLiteral("Health points") : y)));
+    // At first the columns charted last time, else Cost against Health points: what a unit
+    // costs against what it takes to kill.
+    const QSettings kept(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable"));
+    const QString firstX = kept.value(QStringLiteral("chart/x"), QStringLiteral("Cost")).toString();
+    const QString firstY
+        = kept.value(QStringLiteral("chart/y"), QStringLiteral("Health points")).toString();
+    xChoice->setCurrentIndex(std::max(0, xChoice->findText(x.isEmpty() ? firstX : x)));
+    yChoice->setCurrentIndex(std::max(0, yChoice->findText(y.isEmpty() ? firstY : y)));
     scheduleRefresh();
 }
 

@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -497,13 +498,19 @@ void TestBalanceChart::theChartIsSavedAndReadsInTheDarkPalette()
 {
     showUnits({{300, 120}, {400, 130}, {800, 300}});
     ChartDock &chart = showChart();
+    // The columns chosen are the next window's at first.
+    auto *y = chart.findChild<QComboBox *>("YColumn");
+    y->setFocus();
+    QTest::keyClick(y, Qt::Key_Up); // Attack, the number before Health points
+    QCOMPARE(y->currentText(), "Attack");
+    QCOMPARE(TableWindow().chart().yColumn(), 2);
     QVERIFY(window->saveChart(dir->filePath("chart.png")));
     const QImage saved(dir->filePath("chart.png"));
     QCOMPARE(saved.size(), chart.chartWidget()->size() * chart.chartWidget()->devicePixelRatio());
     QVERIFY(window->saveChart(dir->filePath("chart.svg")));
     const QByteArray svg = readFile(dir->filePath("chart.svg"));
     QVERIFY(svg.contains("<svg"));
-    QVERIFY(svg.contains("Health points against Cost"));
+    QVERIFY(svg.contains("Attack against Cost"));
     QVERIFY(!window->saveChart(dir->filePath("missing/chart.png")));
     QCOMPARE(failures.size(), 1);
     QVERIFY2(failures.first().contains(dir->filePath("missing/chart.png")),

@@ -4,184 +4,30 @@
 #include "batch/Unit.h"
 #include "record/QuotedText.h"
 #include "record/RecordError.h"
+#include "table/ChartView.h"
+#include "table/TableSettings.h"
 #include "table/UnitFilterModel.h"
 #include "table/UnitTableModel.h"
 
 #include <QBuffer>
 #include <QComboBox>
-#include <QEvent>
-#include <QGraphicsItem>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSvgGenerator>
 #include <QTableView>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
-#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <tuple>
-
-namespace ChartView {
-
-// The marks' colours, apart from each other in the light and the dark palettes alike.
-struct Marks
-{
-    QColor point, outlier, reference, selected;
-};
-
-Marks marksFor(bool dark)
-{
-    if (dark)
-        return {QColor(110, 180, 240),
-                QColor(255, 120, 100),
-                QColor(200, 200, 200),
-                QColor(255, 220, 0)};
-    return {QColor(30, 100, 180), QColor(210, 40, 30), QColor(90, 90, 90), QColor(0, 0, 0)};
-}
-
-bool isDark(const QPalette &palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
-// Every unit's point drawn at once, ten thousand of them in a few milliseconds, where a series
-// would make an item of each.
-class Points : public QGraphicsItem
-{
-public:
-    Points(const ChartDock &dock, QChart &chart)
-        : QGraphicsItem(&chart)
-        , dock(dock)
-        , chart(chart)
-    {
-        setZValue(10);
-    }
-
-    QRectF boundingRect() const override { return chart.plotArea(); }
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override;
-
-    // The data's range the plot area shows.
-    QRectF range;
-    QSet<int> outliers, selected;
-    Marks marks = marksFor(false);
-
-    QPointF place(double x, double y) const
-    {
-        const QRectF plot = chart.plotArea();
-        return {plot.left() + (x - range.left()) / range.width() * plot.width(),
-                plot.bottom() - (y - range.top()) / range.height() * plot.height()};
-    }
-
-private:
-    const ChartDock &dock;
-    QChart &chart;
-};
-
-void Points::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->setClipRect(chart.plotArea());
-    painter->setRenderHint(QPainter::Antialiasing);
-    const std::vector<ChartDock::Point> &points = dock.points();
-    // The shift of each unit from its reference first, then the hollow reference points.
-    painter->setPen(QPen(marks.reference, 1));
-    for (const ChartDock::Point &point : points) {
-        if (point.reference)
-            painter->drawLine(place(point.reference->x, point.reference->y),
-                              place(point.x, point.y));
-    }
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(marks.reference, 1.5));
-    for (const ChartDock::Point &point : points) {
-        if (point.reference)
-            painter->drawEllipse(place(point.reference->x, point.reference->y), 4.5, 4.5);
-    }
-    painter->setPen(Qt::NoPen);
-    for (const ChartDock::Point &point : points) {
-        if (outliers.contains(point.row) || selected.contains(point.row))
-            continue;
-        painter->setBrush(marks.point);
-        painter->drawEllipse(place(point.x, point.y), 4, 4);
-    }
-    for (const ChartDock::Point &point : points) {
-        if (!outliers.contains(point.row) || selected.contains(point.row))
-            continue;
-        painter->setBrush(marks.outlier);
-        painter->drawRect(QRectF(place(point.x, point.y) - QPointF(4.5, 4.5), QSizeF(9, 9)));
-    }
-    for (const ChartDock::Point &point : points) {
-        if (!selected.contains(point.row))
-            continue;
-        painter->setPen(QPen(marks.selected, 2.5));
-        painter->setBrush(outliers.contains(point.row) ? marks.outlier : marks.point);
-        painter->drawEllipse(place(point.x, point.y), 6.5, 6.5);
-    }
-}
-
-class View : public QChartView
-{
-public:
-    explicit View(const ChartDock &dock, QWidget *parent)
-        : QChartView(new QChart, parent) // a chart given here, so that none is made to be given up
-        , xAxis(new QValueAxis)
-        , yAxis(new QValueAxis)
-        , fitLine(new QLineSeries)
-    {
-        QChart *chart = this->chart();
-        chart->legend()->hide();
-        chart->addSeries(fitLine);
-        chart->addAxis(xAxis, Qt::AlignBottom);
-        chart->addAxis(yAxis, Qt::AlignLeft);
-        fitLine->attachAxis(xAxis);
-        fitLine->attachAxis(yAxis);
-        points = new Points(dock, *chart);
-        setRenderHint(QPainter::Antialiasing);
-        setFrameShape(QFrame::NoFrame); // the view's points are the picture's
-        setMinimumSize(320, 240);
-    }
-
-    QValueAxis *xAxis;
-    QValueAxis *yAxis;
-    QLineSeries *fitLine;
-    Points *points;
-    std::function<void(QPointF)> clicked;
-    std::function<QString(QPointF)> tipAt;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && clicked)
-            clicked(event->position());
-        QChartView::mousePressEvent(event);
-    }
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::ToolTip && tipAt) {
-            auto *help = static_cast<QHelpEvent *>(event);
-            const QString tip = tipAt(help->pos());
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(help->globalPos(), tip, this);
-            return true;
-        }
-        return QChartView::viewportEvent(event);
-    }
-};
-
-} // namespace ChartView
 
 namespace {
 
@@ -192,11 +38,6 @@ QComboBox *columnChoice(const char *name, QWidget *parent)
     choice->setAccessibleName(QLatin1String(name[0] == 'X' ? "X column" : "Y column"));
     choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return choice;
-}
-
-QString number(double value)
-{
-    return FormulaValueText(value);
 }
 
 } // namespace
@@ -284,7 +125,7 @@ void ChartDock::followChanges()
         connect(choice, &QComboBox::currentIndexChanged, this, &ChartDock::scheduleRefresh);
         // The user's choice, kept for the next run.
         connect(choice, &QComboBox::activated, this, [this] {
-            QSettings kept(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable"));
+            TableSettings kept;
             kept.setValue(QStringLiteral("chart/x"), xChoice->currentText());
             kept.setValue(QStringLiteral("chart/y"), yChoice->currentText());
         });
@@ -339,7 +180,7 @@ void ChartDock::fillColumnChoices()
     }
     // At first the columns charted last time, else Cost against Health points: what a unit
     // costs against what it takes to kill.
-    const QSettings kept(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable"));
+    const TableSettings kept;
     const QString firstX = kept.value(QStringLiteral("chart/x"), QStringLiteral("Cost")).toString();
     const QString firstY
         = kept.value(QStringLiteral("chart/y"), QStringLiteral("Health points")).toString();
@@ -504,12 +345,13 @@ QStringList ChartDock::listOutliers(const std::vector<BalancePoint> &values)
         const Point &point = shown[at];
         view->points->outliers.insert(point.row);
         const double off = line.residual(values[at]);
-        auto *item = new QListWidgetItem(QStringLiteral("%1; %2 %3 the line, %4 σ")
-                                             .arg(pointText(point),
-                                                  number(std::abs(off)),
-                                                  QLatin1String(off > 0 ? "above" : "below"),
-                                                  number(std::abs(off) / line.line->deviation)),
-                                         outlierList);
+        auto *item
+            = new QListWidgetItem(QStringLiteral("%1; %2 %3 the line, %4 σ")
+                                      .arg(pointText(point),
+                                           FormulaValueText(std::abs(off)),
+                                           QLatin1String(off > 0 ? "above" : "below"),
+                                           FormulaValueText(std::abs(off) / line.line->deviation)),
+                                  outlierList);
         item->setData(Qt::UserRole, point.row);
         named << unitName(point.row);
     }
@@ -522,7 +364,7 @@ void ChartDock::describe(const QStringList &outliers)
     QString said = line.line ? QStringLiteral("%1; the line: %2 = %3 + %4 × %5; %6.")
                                    .arg(units,
                                         yChoice->currentText(),
-                                        number(line.line->intercept),
+                                        FormulaValueText(line.line->intercept),
                                         QString::number(line.line->slope, 'g', 3),
                                         xChoice->currentText(),
                                         line.outliers.empty()
@@ -556,9 +398,9 @@ QString ChartDock::pointText(const Point &point) const
     return QStringLiteral("%1: %2 %3, %4 %5")
         .arg(unitName(point.row),
              xChoice->currentText(),
-             number(point.x),
+             FormulaValueText(point.x),
              yChoice->currentText(),
-             number(point.y));
+             FormulaValueText(point.y));
 }
 
 std::optional<QPointF> ChartDock::positionOf(int row, bool reference) const

@@ -1,17 +1,14 @@
 #include "table/ColumnLayout.h"
 
+#include "table/TableSettings.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSettings>
 #include <QTableView>
 
 namespace {
 
-// Where the layout is kept: the user's own settings of the table, ~/.config/Zarn/ZarnUnitTable.conf
-// on Linux.
-const QString Organization = QStringLiteral("Zarn");
-const QString Application = QStringLiteral("ZarnUnitTable");
 const QString OrderKey = QStringLiteral("columns/order");
 const QString HiddenKey = QStringLiteral("columns/hidden");
 
@@ -57,7 +54,7 @@ QString ColumnLayout::caption(int column) const
 
 void ColumnLayout::restore()
 {
-    const QSettings kept(Organization, Application);
+    const TableSettings kept;
     const QStringList order = kept.value(OrderKey).toStringList();
     const QStringList hidden = kept.value(HiddenKey).toStringList();
     restoring = true;
@@ -88,7 +85,7 @@ void ColumnLayout::keep() const
         if (view.isColumnHidden(column))
             hidden << caption(column);
     }
-    QSettings kept(Organization, Application);
+    TableSettings kept;
     kept.setValue(OrderKey, order);
     kept.setValue(HiddenKey, hidden);
 }

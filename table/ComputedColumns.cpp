@@ -3,6 +3,7 @@
 #include "batch/Formula.h"
 #include "batch/UnitColumns.h"
 #include "record/QuotedText.h"
+#include "table/TableSettings.h"
 #include "table/UnitTableModel.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -153,9 +153,7 @@ void ComputedColumns::remove(const QString &name)
 void ComputedColumns::restore()
 {
     // A kept column whose formula no longer reads, or whose name a field took, is passed over.
-    const QStringList kept = QSettings(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable"))
-                                 .value(ComputedKey)
-                                 .toStringList();
+    const QStringList kept = TableSettings().value(ComputedKey).toStringList();
     for (const QString &column : kept) {
         const qsizetype at = column.indexOf(QLatin1String(" = "));
         if (at > 0 && ComputedColumnRefusal(model, column.left(at), column.mid(at + 3)).isEmpty())
@@ -169,7 +167,7 @@ void ComputedColumns::keep() const
     QStringList kept;
     for (const UnitTableModel::ComputedColumn &column : model.computedColumns())
         kept << column.name + QStringLiteral(" = ") + column.formula->text();
-    QSettings(QStringLiteral("Zarn"), QStringLiteral("ZarnUnitTable")).setValue(ComputedKey, kept);
+    TableSettings().setValue(ComputedKey, kept);
 }
 
 void ComputedColumns::showMenu()

@@ -3,9 +3,8 @@
 
 #include "batch/Formula.h"
 #include "batch/UnitColumns.h"
+#include "table/CellTints.h"
 #include "table/UnitTableModel.h"
-
-#include <QColor>
 
 int UnitTableModel::fieldColumns()
 {
@@ -94,7 +93,7 @@ QVariant UnitTableModel::computedData(const Row &row, int column, int role) cons
     case Qt::BackgroundRole:
         if (referenceOf(row) && row.unit
             && valueText(numberAt(at, column)) != valueText(numberAt(at, column, true)))
-            return QColor(255, 170, 0, 96); // as a field that differs from its reference
+            return ReferenceTint(); // as a field that differs from its reference
         return {};
     default:
         return {};

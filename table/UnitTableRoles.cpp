@@ -6,29 +6,12 @@
 #include "batch/UnitColumns.h"
 #include "record/IconCode.h"
 #include "record/QuotedText.h"
+#include "table/CellTints.h"
 #include "table/UnitTableModel.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
-
-namespace {
-
-// The tint of a cell that differs from its reference: amber, apart from the selection's and
-// the changed cells' blue, and light enough for the text on it.
-QColor referenceTint()
-{
-    return QColor(255, 170, 0, 96);
-}
-
-// The tint of a conflict a merge left open: red, apart from the reference's amber and the
-// changed cells' blue.
-QColor conflictTint()
-{
-    return QColor(230, 30, 60, 110);
-}
-
-} // namespace
 
 QVariant UnitTableModel::data(const QModelIndex &index, int role) const
 {
@@ -206,9 +189,9 @@ QVariant UnitTableModel::boldFont()
 QVariant UnitTableModel::tint(const Row &row, int column) const
 {
     if (conflictOpen(row, column))
-        return conflictTint();
+        return ConflictTint();
     if (differs(row, column))
-        return referenceTint();
+        return ReferenceTint();
     if (changed(row, column)) {
         QColor tint = QGuiApplication::palette().color(QPalette::Highlight);
         tint.setAlpha(48);

@@ -3,6 +3,7 @@
 // worked out by hand, its reference points, its clicks and its pixels.
 
 #include "support/DesignOffsets.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 #include "table/BalanceFit.h"
 #include "table/ChartDock.h"
@@ -90,8 +91,7 @@ private:
 
 void TestBalanceChart::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings("Zarn", "ZarnUnitTable").clear();
+    UsePrivateSettings();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     failures.clear();

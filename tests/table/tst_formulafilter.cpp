@@ -2,6 +2,7 @@
 // typed, following every edit and undo, a mistake said with its place.
 
 #include "support/DesignOffsets.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 #include "table/TableWindow.h"
 #include "table/UnitFilterModel.h"
@@ -41,6 +42,7 @@ private:
 // The army: eight units, each with its own Cost and Health points.
 void TestFormulaFilter::init()
 {
+    UsePrivateSettings();
     QVERIFY(dir.isValid());
     for (const char *name : {"quad.wsa", "tank.wsa", "trike.wsa", "infantry.wsa"})
         writeFile(dir.filePath(name),

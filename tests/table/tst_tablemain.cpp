@@ -3,6 +3,7 @@
 // through the probe, TableMain as main() calls it, in a process of its own.
 
 #include "support/ChildProcess.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ private:
 
 void TestTableMain::initTestCase()
 {
+    UsePrivateSettings();
     QVERIFY(dir.isValid());
     // Reached by uid 65534 too.
     QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);

@@ -5,6 +5,7 @@
 
 #include "cli/ZarnUnit.h"
 #include "support/DesignOffsets.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 #include "table/MergeModsDialog.h"
 #include "table/TableWindow.h"
@@ -89,6 +90,7 @@ private:
 // trike's Cost to 310, its Attack to 99, adds Const Yard to it and changes an opaque byte of quad.
 void TestTableMerge::init()
 {
+    UsePrivateSettings();
     QVERIFY(dir.isValid());
     QDir(dir.path()).removeRecursively();
     for (const char *folder : {"game", "units", "tanks", "infantry"}) {

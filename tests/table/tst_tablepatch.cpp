@@ -5,6 +5,7 @@
 #include "batch/UnitPatch.h"
 #include "cli/ZarnUnit.h"
 #include "support/DesignOffsets.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 #include "table/TableWindow.h"
 #include "table/UnitTableModel.h"
@@ -73,6 +74,7 @@ private:
 
 void TestTablePatch::init()
 {
+    UsePrivateSettings();
     QVERIFY(dir.isValid());
     QDir(dir.path()).removeRecursively();
     QDir().mkpath(dir.filePath("units"));

@@ -4,6 +4,7 @@
 
 #include "batch/Csv.h"
 #include "support/DesignOffsets.h"
+#include "support/PrivateSettings.h"
 #include "support/TestFiles.h"
 #include "table/FrozenTableView.h"
 #include "table/TableMain.h"
@@ -148,8 +149,7 @@ private:
 void TestTableWindow::init()
 {
     // The column layout a window keeps goes to a settings folder of the tests', fresh each time.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings("Zarn", "ZarnUnitTable").clear();
+    UsePrivateSettings();
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     for (const char *name : {"trike.wsa", "quad.wsa"})
